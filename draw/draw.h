@@ -1,0 +1,16 @@
+#pragma once
+// The drawing passes of each frame, the frame clock, signals, scoring and particles.
+#include "sim/game.h"
+
+void DRAWTop(Game& g);
+void Signals(Game& g);
+void DRAWMid(Game& g);
+void DRAWBot(Game& g);
+
+// Particles.
+void SmoTOP(Game& g, int k);
+void DusTOP(Game& g, int i);
+void SmoSIDE(Game& g, int k, int ox, int oy);
+void DusSIDE(Game& g, int i);
+void Steam(Game& g, int k, int x, int y);
+void SnowSIDE(Game& g, int k, int ox);

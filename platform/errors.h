@@ -1,0 +1,14 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace plat {
+
+// An error nothing in the game handles: the entry point prints it and exits with status 255.
+struct RuntimeError : std::runtime_error {
+  explicit RuntimeError(const std::string& msg) : std::runtime_error(msg) {}
+};
+
+[[noreturn]] inline void runtimeError(const std::string& msg) { throw RuntimeError(msg); }
+
+}  // namespace plat

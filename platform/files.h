@@ -1,0 +1,119 @@
+#pragma once
+// Byte streams over files and embedded files, the embedded-file registry and folder operations.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// A byte stream. Reads past the end throw RuntimeError("Error reading from stream").
+class Stream {
+ public:
+  virtual ~Stream() = default;
+
+  std::uint8_t readByte();
+  std::int32_t readInt();  // 4 bytes, little-endian, signed
+  // Bytes up to LF, NUL or the end; CR bytes are dropped. At the end it returns "".
+  std::string readLine();
+  void writeByte(int v);  // the low 8 bits
+  void writeInt(std::int32_t v);
+  void writeLine(const std::string& text);  // the bytes, then CR LF
+
+  virtual std::int64_t seek(std::int64_t pos) = 0;  // absolute; returns the new position
+  virtual std::int64_t pos() const = 0;
+  virtual std::int64_t size() const = 0;
+  bool eof() const { return pos() >= size(); }
+  virtual void close() {}
+
+  // Raw access: the number of bytes moved.
+  virtual std::size_t read(void* dst, std::size_t n) = 0;
+  virtual std::size_t write(const void* src, std::size_t n) = 0;
+
+ private:
+  void readExact(void* dst, std::size_t n);
+};
+
+// A read-only stream over bytes it does not own (embedded files).
+class ByteStream final : public Stream {
+ public:
+  ByteStream(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
+  std::int64_t seek(std::int64_t pos) override;
+  std::int64_t pos() const override { return static_cast<std::int64_t>(pos_); }
+  std::int64_t size() const override { return static_cast<std::int64_t>(len_); }
+  std::size_t read(void* dst, std::size_t n) override;
+  std::size_t write(const void*, std::size_t) override { return 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t len_;
+  std::size_t pos_ = 0;
+};
+
+// The files built into the program image, registered by exact, case-sensitive name.
+class Embedded {
+ public:
+  struct Entry {
+    const std::uint8_t* data;
+    std::size_t size;
+  };
+  // Registering a name that is already present does nothing.
+  void registerEmbedded(const std::string& name, const std::uint8_t* bytes, std::size_t len);
+  const Entry* find(const std::string& name) const;
+  // Null when the name is unknown.
+  std::unique_ptr<Stream> openEmbedded(const std::string& name) const;
+  std::size_t count() const { return entries_.size(); }
+
+ private:
+  std::map<std::string, Entry> entries_;
+};
+
+// Files and folders. Relative paths resolve against the current folder set by changeDir.
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::unique_ptr<Stream> readFile(const std::string& path) = 0;   // null on failure
+  virtual std::unique_ptr<Stream> writeFile(const std::string& path) = 0;  // creates or truncates
+  virtual bool createFile(const std::string& path) = 0;                    // an empty file
+  virtual bool folderExists(const std::string& path) = 0;
+  virtual bool createDir(const std::string& path, bool recurse = true) = 0;
+  virtual bool changeDir(const std::string& path) = 0;
+  // The per-user preference folder: $XDG_CONFIG_HOME/<maker>/ or ~/.config/<maker>/.
+  virtual std::string preferenceFolder(const std::string& maker) = 0;
+};
+
+// The real file system.
+class DiskFiles final : public Files {
+ public:
+  std::unique_ptr<Stream> readFile(const std::string& path) override;
+  std::unique_ptr<Stream> writeFile(const std::string& path) override;
+  bool createFile(const std::string& path) override;
+  bool folderExists(const std::string& path) override;
+  bool createDir(const std::string& path, bool recurse) override;
+  bool changeDir(const std::string& path) override;
+  std::string preferenceFolder(const std::string& maker) override;
+};
+
+// Files held in memory, for tests. A written file appears when its stream is closed or destroyed.
+class MemoryFiles final : public Files {
+ public:
+  std::unique_ptr<Stream> readFile(const std::string& path) override;
+  std::unique_ptr<Stream> writeFile(const std::string& path) override;
+  bool createFile(const std::string& path) override;
+  bool folderExists(const std::string& path) override;
+  bool createDir(const std::string& path, bool recurse) override;
+  bool changeDir(const std::string& path) override;
+  std::string preferenceFolder(const std::string& maker) override;
+
+  // Test access, by absolute path.
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::vector<std::string> folders{"/"};
+  std::string cwd = "/";
+  std::string configHome = "/home/player/.config";
+
+  std::string absolute(const std::string& path) const;
+};
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+#pragma once
+// Pictures and image fonts, decoded on the CPU. They need no graphics context: the renderer
+// uploads them when first drawn and again after `version` changes, so they outlive graphics
+// sessions.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class Embedded;
+
+namespace ImageFlags {
+constexpr int Masked = 1;
+constexpr int Filtered = 2;
+constexpr int Mipmapped = 4;
+constexpr int Dynamic = 8;
+constexpr int Default = -1;  // use the loader's automatic flags
+}  // namespace ImageFlags
+
+struct Image {
+  int width = 0;   // of one cell
+  int height = 0;  // of one cell
+  int cells = 1;   // laid out left to right
+  int flags = 0;
+  float handleX = 0, handleY = 0;
+  // Straight (not premultiplied) RGBA8, (width * cells) x height, row-major.
+  std::vector<std::uint8_t> rgba;
+  // Bumped whenever the pixels change, so a renderer knows to upload again.
+  std::uint32_t version = 1;
+  // Renderer-owned upload state; opaque to everyone else.
+  std::shared_ptr<void> gpu;
+
+  int stride() const { return width * cells * 4; }
+  std::uint8_t* pixel(int x, int y) { return &rgba[static_cast<std::size_t>(y) * stride() + x * 4]; }
+  const std::uint8_t* pixel(int x, int y) const {
+    return &rgba[static_cast<std::size_t>(y) * stride() + x * 4];
+  }
+};
+
+// Replaces the colour of each fully transparent pixel by the average of its opaque 8-neighbours,
+// so filtering shows no dark fringe.
+void FillMaskedColours(Image& img);
+// Masking of a picture without alpha: exact mask colour becomes alpha 0, everything else 1.
+void ApplyMaskColour(Image& img, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// Loader settings and the load operations that use them.
+class ImageLoader {
+ public:
+  explicit ImageLoader(const Embedded& files) : files_(files) {}
+  void autoImageFlags(int flags) { autoFlags_ = flags; }
+  void setMaskColor(int r, int g, int b);
+  void autoMidHandle(bool on) { autoMid_ = on; }
+
+  // Decodes a catalogue entry (PNG or JPEG, told by content). Null only when the name is unknown
+  // or the data cannot be decoded.
+  std::unique_ptr<Image> loadImage(const std::string& name, int flags = ImageFlags::Default) const;
+  std::unique_ptr<Image> loadAnimImage(const std::string& name, int cellW, int cellH,
+                                       int firstCell, int cellCount,
+                                       int flags = ImageFlags::Default) const;
+  // A blank (transparent black) image.
+  std::unique_ptr<Image> createImage(int w, int h, int frames = 1,
+                                     int flags = ImageFlags::Default) const;
+
+  int autoFlags() const { return autoFlags_; }
+  const std::uint8_t* maskColour() const { return mask_; }
+
+ private:
+  const Embedded& files_;
+  int autoFlags_ = ImageFlags::Filtered | ImageFlags::Mipmapped;
+  std::uint8_t mask_[3] = {0, 0, 0};
+  bool autoMid_ = false;
+};
+
+// Raw decoders: RGBA8 straight alpha; `hasAlpha` tells whether the file carried an alpha channel.
+struct Decoded {
+  int width = 0, height = 0;
+  bool hasAlpha = false;
+  std::vector<std::uint8_t> rgba;
+};
+bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out);
+
+inline void setImageHandle(Image* img, float hx, float hy) {
+  img->handleX = hx;
+  img->handleY = hy;
+}
+inline void midHandleImage(Image* img) {
+  img->handleX = img->width / 2.0f;
+  img->handleY = img->height / 2.0f;
+}
+inline int imageWidth(const Image* img) { return img->width; }
+inline int imageHeight(const Image* img) { return img->height; }
+
+// An anti-aliased image font rasterised from a TrueType file at a pixel size.
+struct Glyph {
+  int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+  int bearingX = 0, bearingY = 0;  // from the pen position on the baseline
+  int advance = 0;
+};
+struct ImageFont {
+  int pixelSize = 0;
+  int ascent = 0;  // baseline below the top of the line box
+  int lineHeight = 0;
+  Glyph glyphs[128];
+  Image atlas;  // white glyphs, coverage in alpha
+};
+// Null when the file is missing or unreadable.
+std::unique_ptr<ImageFont> loadImageFont(const std::string& path, int pixelSize);
+// The built-in bitmap font used when no image font is selected.
+const ImageFont& BuiltinFont();
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with warnings as errors and runs every test: the plain build,
+# the build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests that need an
+# X server inside xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+jobs=$(nproc)
+
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLK_WERROR=ON
+cmake --build build/ci -j "$jobs"
+ctest --test-dir build/ci --output-on-failure -j "$jobs" -LE x11
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLK_WERROR=ON -DLK_SANITIZE=ON \
+  -DLK_BENCH=OFF -DLK_TOOLS=OFF
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'x11|slow'
+
+# Tests that need a real X server (GUI windows, the program end to end).
+if ctest --test-dir build/ci -N -L x11 | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build/ci --output-on-failure -L x11
+fi

@@ -1,0 +1,42 @@
+#pragma once
+// The routines of the railway simulation. Each takes the state explicitly; the rest keep the
+// names the game rules give them.
+#include "sim/game.h"
+
+// Start-up: the tables the entry point fills (car sizes, chuff envelope, bell, sand, NCar,
+// roundhouse spans).
+void InitTables(Game& g);
+
+// Track map and signals.
+void MapsTrack(Game& g);
+void PlaceSignals(Game& g);
+
+// New game.
+void Variables(Game& g);
+void Launcher(Game& g);
+
+// Robot driver, second train, phantom express.
+void RoboTrain(Game& g, int k);
+void ExtraTrain(Game& g);
+void Express(Game& g);
+
+// Car dynamics, switches and turntables, couplers and trains.
+void Dynamics(Game& g);
+void Switches(Game& g, int c);
+void TurnTable(Game& g, int c);
+void Couplers(Game& g);
+void Trains(Game& g);
+
+// Rewind history and crash rewind.
+void RecordHistory(Game& g, int i);
+void Recover(Game& g);
+
+// Smoke emission and the locomotive model.
+void Smokey(Game& g, int k);
+void Locomotive(Game& g, int k);
+
+// Controls, mouse coupling, views.
+void Controls(Game& g);
+void MouseCouple(Game& g);
+void GainAdjust(Game& g);
+void Offsets(Game& g);
