@@ -1,0 +1,90 @@
+#include "platform/recording_graphics.h"
+
+#include "platform/errors.h"
+
+namespace plat {
+
+void RecordingGraphics::record(DrawCall c) {
+  c.state = st_;
+  calls.push_back(std::move(c));
+}
+
+std::vector<const DrawCall*> RecordingGraphics::find(DrawCall::Kind k) const {
+  std::vector<const DrawCall*> out;
+  for (const DrawCall& c : calls)
+    if (c.kind == k) out.push_back(&c);
+  return out;
+}
+
+std::vector<const DrawCall*> RecordingGraphics::imagesOf(const plat::Image* img) const {
+  std::vector<const DrawCall*> out;
+  for (const DrawCall& c : calls)
+    if (c.kind == DrawCall::Image && c.image == img) out.push_back(&c);
+  return out;
+}
+
+std::vector<const DrawCall*> RecordingGraphics::texts(const std::string& s) const {
+  std::vector<const DrawCall*> out;
+  for (const DrawCall& c : calls)
+    if (c.kind == DrawCall::Text && c.text == s) out.push_back(&c);
+  return out;
+}
+
+void RecordingGraphics::graphics(int w, int h, int depth, int hz) {
+  if (failOpen || w <= 0 || h <= 0) runtimeError("Unable to set display mode");
+  resetState(w, h);
+  open_ = true;
+}
+
+void RecordingGraphics::flip(FlipSync) {
+  ++flips;
+  record({DrawCall::Flip});
+}
+
+void RecordingGraphics::cls() { record({DrawCall::Cls}); }
+
+GraphicsMode RecordingGraphics::getGraphicsMode(int i) {
+  if (i < 0 || i >= static_cast<int>(modes.size())) return {};
+  return modes[static_cast<std::size_t>(i)];
+}
+
+void RecordingGraphics::drawImage(const plat::Image* img, float x, float y, int frame) {
+  DrawCall c{DrawCall::Image};
+  c.image = img;
+  c.frame = frame;
+  c.x = x;
+  c.y = y;
+  record(std::move(c));
+}
+
+void RecordingGraphics::drawRect(float x, float y, float w, float h) {
+  record({DrawCall::Rect, nullptr, 0, x, y, w, h});
+}
+
+void RecordingGraphics::drawOval(float x, float y, float w, float h) {
+  record({DrawCall::Oval, nullptr, 0, x, y, w, h});
+}
+
+void RecordingGraphics::drawLine(float x1, float y1, float x2, float y2) {
+  record({DrawCall::Line, nullptr, 0, x1, y1, x2, y2});
+}
+
+void RecordingGraphics::drawText(const std::string& s, float x, float y) {
+  DrawCall c{DrawCall::Text};
+  c.text = s;
+  c.x = x;
+  c.y = y;
+  record(std::move(c));
+}
+
+void RecordingGraphics::grabImage(plat::Image* img, int x, int y, int frame) {
+  DrawCall c{DrawCall::Grab};
+  c.image = img;
+  c.frame = frame;
+  c.x = static_cast<float>(x);
+  c.y = static_cast<float>(y);
+  record(std::move(c));
+  if (img) ++img->version;
+}
+
+}  // namespace plat
