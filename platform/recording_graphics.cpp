@@ -4,6 +4,18 @@
 
 namespace plat {
 
+namespace {
+DrawCall shape(DrawCall::Kind k, float x, float y, float w, float h) {
+  DrawCall c;
+  c.kind = k;
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  return c;
+}
+}  // namespace
+
 void RecordingGraphics::record(DrawCall c) {
   c.state = st_;
   calls.push_back(std::move(c));
@@ -38,10 +50,10 @@ void RecordingGraphics::graphics(int w, int h, int depth, int hz) {
 
 void RecordingGraphics::flip(FlipSync) {
   ++flips;
-  record({DrawCall::Flip});
+  record(shape(DrawCall::Flip, 0, 0, 0, 0));
 }
 
-void RecordingGraphics::cls() { record({DrawCall::Cls}); }
+void RecordingGraphics::cls() { record(shape(DrawCall::Cls, 0, 0, 0, 0)); }
 
 GraphicsMode RecordingGraphics::getGraphicsMode(int i) {
   if (i < 0 || i >= static_cast<int>(modes.size())) return {};
@@ -49,7 +61,7 @@ GraphicsMode RecordingGraphics::getGraphicsMode(int i) {
 }
 
 void RecordingGraphics::drawImage(const plat::Image* img, float x, float y, int frame) {
-  DrawCall c{DrawCall::Image};
+  DrawCall c = shape(DrawCall::Image, x, y, 0, 0);
   c.image = img;
   c.frame = frame;
   c.x = x;
@@ -58,19 +70,19 @@ void RecordingGraphics::drawImage(const plat::Image* img, float x, float y, int 
 }
 
 void RecordingGraphics::drawRect(float x, float y, float w, float h) {
-  record({DrawCall::Rect, nullptr, 0, x, y, w, h});
+  record(shape(DrawCall::Rect, x, y, w, h));
 }
 
 void RecordingGraphics::drawOval(float x, float y, float w, float h) {
-  record({DrawCall::Oval, nullptr, 0, x, y, w, h});
+  record(shape(DrawCall::Oval, x, y, w, h));
 }
 
 void RecordingGraphics::drawLine(float x1, float y1, float x2, float y2) {
-  record({DrawCall::Line, nullptr, 0, x1, y1, x2, y2});
+  record(shape(DrawCall::Line, x1, y1, x2, y2));
 }
 
 void RecordingGraphics::drawText(const std::string& s, float x, float y) {
-  DrawCall c{DrawCall::Text};
+  DrawCall c = shape(DrawCall::Text, x, y, 0, 0);
   c.text = s;
   c.x = x;
   c.y = y;
@@ -78,7 +90,7 @@ void RecordingGraphics::drawText(const std::string& s, float x, float y) {
 }
 
 void RecordingGraphics::grabImage(plat::Image* img, int x, int y, int frame) {
-  DrawCall c{DrawCall::Grab};
+  DrawCall c = shape(DrawCall::Grab, static_cast<float>(x), static_cast<float>(y), 0, 0);
   c.image = img;
   c.frame = frame;
   c.x = static_cast<float>(x);

@@ -10,7 +10,7 @@ namespace plat {
 
 struct DrawCall {
   enum Kind { Image, Rect, Oval, Line, Text, Cls, Grab, Flip };
-  Kind kind;
+  Kind kind = Image;
   const plat::Image* image = nullptr;  // Image and Grab
   int frame = 0;
   float x = 0, y = 0, w = 0, h = 0;  // Line: (x, y) to (w, h)
