@@ -14,3 +14,6 @@ void SmoSIDE(Game& g, int k, int ox, int oy);
 void DusSIDE(Game& g, int i);
 void Steam(Game& g, int k, int x, int y);
 void SnowSIDE(Game& g, int k, int ox);
+
+// Scoring: the completion screens and high scores, run from DRAWMid after the data bar.
+void ScoreCompletion(Game& g);
