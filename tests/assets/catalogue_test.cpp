@@ -1,4 +1,5 @@
 #include "sim/catalogue.h"
+#include "tests/support/blank_assets.h"
 
 #include <gtest/gtest.h>
 
