@@ -89,3 +89,9 @@ const AssetEntry* FindAsset(std::string_view name);
 // a picture row asked for a sound slot or the other way round).
 plat::Image** AssetImageSlot(Assets& a, const AssetEntry& e);
 const plat::Sound** AssetSoundSlot(Assets& a, const AssetEntry& e);
+
+namespace plat {
+class Embedded;
+}
+// Registers every embedded file under its name; defined by the lk_assets library.
+void RegisterEmbeddedAssets(plat::Embedded& e);
