@@ -84,7 +84,7 @@ class Files {
   virtual std::string preferenceFolder(const std::string& maker) = 0;
 };
 
-// The real file system.
+// The real file system. changeDir moves this object's current folder, not the process's.
 class DiskFiles final : public Files {
  public:
   std::unique_ptr<Stream> readFile(const std::string& path) override;
@@ -94,9 +94,18 @@ class DiskFiles final : public Files {
   bool createDir(const std::string& path, bool recurse) override;
   bool changeDir(const std::string& path) override;
   std::string preferenceFolder(const std::string& maker) override;
+
+  // The path an access to `path` uses: absolute paths as given, relative ones against the
+  // current folder (the process's until changeDir succeeds).
+  std::string resolve(const std::string& path) const;
+
+ private:
+  std::string cwd_;
 };
 
-// Files held in memory, for tests. A written file appears when its stream is closed or destroyed.
+// Files held in memory, for tests. As on disk, a file can only be made in an existing folder;
+// writeFile creates or empties it at once, and the written bytes land when its stream is closed
+// or destroyed.
 class MemoryFiles final : public Files {
  public:
   std::unique_ptr<Stream> readFile(const std::string& path) override;
@@ -113,6 +122,7 @@ class MemoryFiles final : public Files {
   std::string cwd = "/";
   std::string configHome = "/home/player/.config";
 
+  // `path` against cwd, with "." and ".." resolved and no trailing slash ("/" for the root).
   std::string absolute(const std::string& path) const;
 };
 

@@ -4,7 +4,6 @@
 // pulls mixed samples on its own thread. Without a device it is silent and can be inspected.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,12 @@ constexpr unsigned Loop = 1;
 
 struct Sound {
   int rate = 44100;
-  int channels = 1;                 // 1 or 2
+  int channels = 1;                   // 1 or 2
   std::vector<std::int16_t> samples;  // interleaved
   bool loop = false;
-  std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+  std::int64_t frames() const {
+    return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0;
+  }
 };
 
 // Decodes Ogg Vorbis or WAV (told by content) from the catalogue; null when unknown or broken.
@@ -30,6 +31,13 @@ std::unique_ptr<Sound> loadSound(const Embedded& files, const std::string& name,
 std::unique_ptr<Sound> decodeSound(const std::uint8_t* data, std::size_t len, unsigned flags = 0);
 
 struct Channel;  // opaque; owned by the mixer
+
+// An open audio output that pulls from a mixer; closing it is destroying it. The SDL backend
+// makes one, so the core library stays free of any device code.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+};
 
 // What a channel holds, for tests and diagnostics.
 struct ChannelInfo {
@@ -49,11 +57,12 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Opens the audio device; false (and silence) when none opens.
+  // Opens the audio device (defined by the SDL backend); false, and silence, when none opens.
   bool openDevice();
   void closeDevice();
+  bool deviceOpen() const { return device_ != nullptr; }
 
-  Channel* allocChannel();  // volume 1, pan 0, rate 1, no voice
+  Channel* allocChannel();                     // volume 1, pan 0, rate 1, no voice
   void cueSound(const Sound* s, Channel* c);   // starts paused at the beginning
   void playSound(const Sound* s, Channel* c);  // starts playing from the beginning
   void pauseChannel(Channel* c);
@@ -64,13 +73,17 @@ class Mixer {
   void setChannelRate(Channel* c, float r);
   bool channelPlaying(Channel* c);  // a voice that is playing, not paused and not finished
 
-  // Mixes `frames` stereo frames into `out` (interleaved L R, 16-bit, saturated).
+  // Mixes `frames` stereo frames into `out` (interleaved L R, 16-bit, saturated). Safe to call
+  // from the audio thread while commands arrive; it never allocates.
   void mix(std::int16_t* out, int frames);
   ChannelInfo info(Channel* c);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // Declared after impl_ so it is destroyed first: the device stops pulling before the channels
+  // go away.
+  std::unique_ptr<AudioDevice> device_;
 };
 
 }  // namespace plat
