@@ -4,6 +4,7 @@
 // pulls mixed samples on its own thread. Without a device it is silent and can be inspected.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
