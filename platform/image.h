@@ -29,8 +29,9 @@ struct Image {
   std::vector<std::uint8_t> rgba;
   // Bumped whenever the pixels change, so a renderer knows to upload again.
   std::uint32_t version = 1;
-  // Renderer-owned upload state; opaque to everyone else.
-  std::shared_ptr<void> gpu;
+  // Renderer-owned upload state; opaque to everyone else. Mutable: drawing a const image may
+  // upload it.
+  mutable std::shared_ptr<void> gpu;
 
   int stride() const { return width * cells * 4; }
   std::uint8_t* pixel(int x, int y) { return &rgba[static_cast<std::size_t>(y) * stride() + x * 4]; }
@@ -44,6 +45,8 @@ struct Image {
 void FillMaskedColours(Image& img);
 // Masking of a picture without alpha: exact mask colour becomes alpha 0, everything else 1.
 void ApplyMaskColour(Image& img, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+struct Decoded;
 
 // Loader settings and the load operations that use them.
 class ImageLoader {
@@ -59,6 +62,12 @@ class ImageLoader {
   std::unique_ptr<Image> loadAnimImage(const std::string& name, int cellW, int cellH,
                                        int firstCell, int cellCount,
                                        int flags = ImageFlags::Default) const;
+  // The same from encoded bytes in memory.
+  std::unique_ptr<Image> imageFromMemory(const std::uint8_t* data, std::size_t len,
+                                         int flags = ImageFlags::Default) const;
+  std::unique_ptr<Image> animImageFromMemory(const std::uint8_t* data, std::size_t len, int cellW,
+                                             int cellH, int firstCell, int cellCount,
+                                             int flags = ImageFlags::Default) const;
   // A blank (transparent black) image.
   std::unique_ptr<Image> createImage(int w, int h, int frames = 1,
                                      int flags = ImageFlags::Default) const;
@@ -67,6 +76,8 @@ class ImageLoader {
   const std::uint8_t* maskColour() const { return mask_; }
 
  private:
+  std::unique_ptr<Image> fromDecoded(Decoded& d, int cellW, int cellH, int firstCell, int cellCount,
+                                     int flags) const;
   const Embedded& files_;
   int autoFlags_ = ImageFlags::Filtered | ImageFlags::Mipmapped;
   std::uint8_t mask_[3] = {0, 0, 0};

@@ -1,0 +1,215 @@
+// Picture decoding (PNG and JPEG, told apart by their signatures) and the image loader.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// clang-format off
+#include <png.h>
+#include <jpeglib.h>
+// clang-format on
+
+#include "platform/image.h"
+
+namespace plat {
+
+namespace {
+
+// Guards against absurd sizes in a damaged header: 2^27 pixels is 512 MiB of RGBA.
+constexpr std::size_t kMaxPixels = std::size_t{1} << 27;
+
+bool sizeOk(std::size_t w, std::size_t h) {
+  return w > 0 && h > 0 && w <= kMaxPixels && h <= kMaxPixels && w * h <= kMaxPixels;
+}
+
+// ---- PNG ----
+
+struct PngSource {
+  const std::uint8_t* data;
+  std::size_t len;
+  std::size_t pos;
+};
+
+void pngRead(png_structp png, png_bytep dst, png_size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > src->len - src->pos) png_error(png, "truncated");
+  std::memcpy(dst, src->data + src->pos, n);
+  src->pos += n;
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+void pngError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+// Plain C flow: nothing with a destructor is created between setjmp and a possible longjmp.
+bool decodePng(const std::uint8_t* data, std::size_t len, Decoded& out) {
+  PngSource src{data, len, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  png_bytep* rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    delete[] rows;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &src, pngRead);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  const int colourType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (!sizeOk(w, h)) png_error(png, "size");
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || trns;
+
+  // Everything becomes 8-bit RGBA; colours are taken as stored (no gamma conversion).
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) {
+    if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    png_set_gray_to_rgb(png);
+  }
+  if (trns) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "layout");
+
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.hasAlpha = alpha;
+  out.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+  rows = new png_bytep[h];
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = &out.rgba[static_cast<std::size_t>(y) * w * 4];
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  delete[] rows;
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+void jpegError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  std::longjmp(err->jump, 1);
+}
+void jpegMessage(j_common_ptr) {}
+
+bool decodeJpeg(const std::uint8_t* data, std::size_t len, Decoded& out) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegError;
+  err.mgr.output_message = jpegMessage;
+  JSAMPROW row[1];
+  std::uint8_t* line = nullptr;
+  if (setjmp(err.jump)) {
+    delete[] line;
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(len));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t w = cinfo.output_width, h = cinfo.output_height;
+  if (!sizeOk(w, h) || cinfo.output_components != 3)
+    jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.hasAlpha = false;
+  out.rgba.assign(w * h * 4, 0xFF);
+  line = new std::uint8_t[w * 3];
+  row[0] = line;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const std::size_t y = cinfo.output_scanline;
+    if (jpeg_read_scanlines(&cinfo, row, 1) != 1) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
+    std::uint8_t* dst = &out.rgba[y * w * 4];
+    for (std::size_t x = 0; x < w; ++x) {
+      dst[x * 4 + 0] = line[x * 3 + 0];
+      dst[x * 4 + 1] = line[x * 3 + 1];
+      dst[x * 4 + 2] = line[x * 3 + 2];
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  delete[] line;
+  return true;
+}
+
+}  // namespace
+
+bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out) {
+  out = Decoded{};
+  bool ok = false;
+  if (data && len >= 8 && png_sig_cmp(const_cast<png_bytep>(data), 0, 8) == 0)
+    ok = decodePng(data, len, out);
+  else if (data && len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    ok = decodeJpeg(data, len, out);
+  if (!ok) out = Decoded{};
+  return ok;
+}
+
+std::unique_ptr<Image> ImageLoader::imageFromMemory(const std::uint8_t* data, std::size_t len,
+                                                    int flags) const {
+  Decoded d;
+  if (!DecodePicture(data, len, d)) return nullptr;
+  return fromDecoded(d, d.width, d.height, 0, 1, flags);
+}
+
+std::unique_ptr<Image> ImageLoader::animImageFromMemory(const std::uint8_t* data, std::size_t len,
+                                                        int cellW, int cellH, int firstCell,
+                                                        int cellCount, int flags) const {
+  Decoded d;
+  if (!DecodePicture(data, len, d)) return nullptr;
+  return fromDecoded(d, cellW, cellH, firstCell, cellCount, flags);
+}
+
+std::unique_ptr<Image> ImageLoader::fromDecoded(Decoded& d, int cellW, int cellH, int firstCell,
+                                                int cellCount, int flags) const {
+  if (cellW <= 0 || cellH <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
+  // Cells are read from the picture row by row, left to right.
+  const int perRow = d.width / cellW, rows = d.height / cellH;
+  if (perRow <= 0 || rows <= 0) return nullptr;
+  if (static_cast<long long>(firstCell) + cellCount > static_cast<long long>(perRow) * rows)
+    return nullptr;
+
+  auto img = std::make_unique<Image>();
+  img->width = cellW;
+  img->height = cellH;
+  img->cells = cellCount;
+  img->flags = flags == ImageFlags::Default ? autoFlags_ : flags;
+  if (firstCell == 0 && cellCount == perRow && d.width == cellW * cellCount && d.height == cellH) {
+    img->rgba = std::move(d.rgba);  // the strip is already laid out as the image keeps it
+  } else {
+    img->rgba.assign(static_cast<std::size_t>(cellW) * cellCount * cellH * 4, 0);
+    for (int c = 0; c < cellCount; ++c) {
+      const int idx = firstCell + c;
+      const int sx = (idx % perRow) * cellW, sy = (idx / perRow) * cellH;
+      for (int y = 0; y < cellH; ++y)
+        std::memcpy(img->pixel(c * cellW, y),
+                    &d.rgba[(static_cast<std::size_t>(sy + y) * d.width + sx) * 4],
+                    static_cast<std::size_t>(cellW) * 4);
+    }
+  }
+  // A picture with its own alpha keeps it; without, the mask colour alone decides.
+  if ((img->flags & ImageFlags::Masked) && !d.hasAlpha) {
+    ApplyMaskColour(*img, mask_[0], mask_[1], mask_[2]);
+    FillMaskedColours(*img);
+  }
+  if (autoMid_) midHandleImage(img.get());
+  return img;
+}
+
+}  // namespace plat

@@ -1,0 +1,261 @@
+// Picture decoding and the loader's flags, masking, handles and cells.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "tests/platform_images/encode.h"
+
+namespace {
+
+using plat::Decoded;
+using plat::Image;
+namespace IF = plat::ImageFlags;
+using Px = std::array<int, 4>;
+
+Px at(const Decoded& d, int x, int y) {
+  const std::uint8_t* p = &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+Px at(const Image& img, int x, int y) {
+  const std::uint8_t* p = img.pixel(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A 3 x 1 RGB picture: two colours about one black pixel.
+std::vector<std::uint8_t> rgbWithBlack() {
+  return testpics::Png(3, 1, PNG_COLOR_TYPE_RGB, 8, {90, 30, 60, 0, 0, 0, 30, 90, 0});
+}
+// The same with its own alpha: the black pixel is opaque, the last one half transparent.
+std::vector<std::uint8_t> rgbaWithBlack() {
+  return testpics::Png(3, 1, PNG_COLOR_TYPE_RGBA, 8,
+                       {90, 30, 60, 255, 0, 0, 0, 255, 30, 90, 0, 128});
+}
+
+struct DecodeCase {
+  const char* name;
+  std::vector<std::uint8_t> file;
+  bool hasAlpha;
+  std::vector<Px> pixels;  // row-major
+};
+
+TEST(DecodePicture, EveryPngLayoutBecomesStraightRgba) {
+  const std::vector<DecodeCase> cases = {
+      {"rgb", rgbWithBlack(), false, {{90, 30, 60, 255}, {0, 0, 0, 255}, {30, 90, 0, 255}}},
+      {"rgba", rgbaWithBlack(), true, {{90, 30, 60, 255}, {0, 0, 0, 255}, {30, 90, 0, 128}}},
+      {"grey",
+       testpics::Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}),
+       false,
+       {{0, 0, 0, 255}, {200, 200, 200, 255}}},
+      {"grey 1-bit",
+       testpics::Png(8, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}),
+       false,
+       {{255, 255, 255, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255},
+        {0, 0, 0, 255}}},
+      {"grey alpha",
+       testpics::Png(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {70, 20}),
+       true,
+       {{70, 70, 70, 20}}},
+      {"palette",
+       testpics::Png(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {{1, 2, 3}, {250, 5, 9}}),
+       false,
+       {{250, 5, 9, 255}, {1, 2, 3, 255}}},
+      {"palette tRNS",
+       testpics::Png(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {{1, 2, 3}, {250, 5, 9}}, {0}),
+       true,
+       {{250, 5, 9, 255}, {1, 2, 3, 0}}},
+      {"16-bit rgb",
+       testpics::Png(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xAB, 0xCD, 0, 9}),
+       false,
+       {{0x12, 0xAB, 0, 255}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.empty());
+    Decoded d;
+    ASSERT_TRUE(plat::DecodePicture(c.file.data(), c.file.size(), d));
+    EXPECT_EQ(d.hasAlpha, c.hasAlpha);
+    ASSERT_EQ(d.width * d.height, static_cast<int>(c.pixels.size()));
+    for (int i = 0; i < d.width * d.height; ++i)
+      EXPECT_EQ(at(d, i % d.width, i / d.width), c.pixels[i]) << "pixel " << i;
+  }
+}
+
+TEST(DecodePicture, JpegIsToldByContentAndDecodesToOpaqueRgb) {
+  // 16 x 16: the left half black, the right half a flat colour.
+  std::vector<std::uint8_t> rgb(16 * 16 * 3, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 8; x < 16; ++x) {
+      rgb[(y * 16 + x) * 3 + 0] = 200;
+      rgb[(y * 16 + x) * 3 + 1] = 100;
+      rgb[(y * 16 + x) * 3 + 2] = 50;
+    }
+  const auto file = testpics::Jpeg(16, 16, rgb);
+  Decoded d;
+  ASSERT_TRUE(plat::DecodePicture(file.data(), file.size(), d));
+  EXPECT_EQ(d.width, 16);
+  EXPECT_EQ(d.height, 16);
+  EXPECT_FALSE(d.hasAlpha);
+  EXPECT_EQ(at(d, 3, 3), (Px{0, 0, 0, 255}));
+  const Px c = at(d, 12, 12);
+  EXPECT_NEAR(c[0], 200, 3);
+  EXPECT_NEAR(c[1], 100, 3);
+  EXPECT_NEAR(c[2], 50, 3);
+  EXPECT_EQ(c[3], 255);
+}
+
+TEST(DecodePicture, DamagedOrUnknownDataFails) {
+  const auto png = rgbWithBlack();
+  std::vector<std::uint8_t> rgb(16 * 16 * 3, 77);
+  const auto jpg = testpics::Jpeg(16, 16, rgb);
+  const std::vector<std::uint8_t> garbage = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0};
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"garbage", garbage},
+      {"png header only", std::vector<std::uint8_t>(png.begin(), png.begin() + 20)},
+      {"png cut in its data", std::vector<std::uint8_t>(png.begin(), png.end() - 20)},
+      {"jpeg cut short", std::vector<std::uint8_t>(jpg.begin(), jpg.begin() + jpg.size() / 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoded d;
+    EXPECT_FALSE(plat::DecodePicture(c.bytes.data(), c.bytes.size(), d));
+    EXPECT_TRUE(d.rgba.empty());
+    plat::Embedded none;
+    plat::ImageLoader loader(none);
+    EXPECT_EQ(loader.imageFromMemory(c.bytes.data(), c.bytes.size()), nullptr);
+  }
+}
+
+TEST(ImageLoader, MaskingDependsOnFlagsAndOnTheFilesOwnAlpha) {
+  std::vector<std::uint8_t> jrgb(16 * 16 * 3, 0);
+  for (int i = 0; i < 16 * 16; ++i)
+    if (i % 16 >= 8) jrgb[i * 3] = jrgb[i * 3 + 1] = jrgb[i * 3 + 2] = 255;
+  const auto jpg = testpics::Jpeg(16, 16, jrgb);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    int flags;
+    int x;
+    Px expected;
+  } cases[] = {
+      // Masked RGB: black turns transparent and takes its neighbours' mean colour.
+      {"masked rgb, black", rgbWithBlack(), IF::Masked, 1, {60, 60, 30, 0}},
+      {"masked rgb, colour", rgbWithBlack(), IF::Masked, 0, {90, 30, 60, 255}},
+      // A file with alpha keeps it, black included.
+      {"masked rgba, black", rgbaWithBlack(), IF::Masked, 1, {0, 0, 0, 255}},
+      {"masked rgba, partial", rgbaWithBlack(), IF::Masked | IF::Filtered, 2, {30, 90, 0, 128}},
+      // Unmasked: black stays opaque.
+      {"unmasked rgb, black", rgbWithBlack(), IF::Filtered, 1, {0, 0, 0, 255}},
+      {"masked jpeg, black", jpg, IF::Masked, 2, {0, 0, 0, 0}},
+      {"masked jpeg, white", jpg, IF::Masked, 12, {255, 255, 255, 255}},
+  };
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto img = loader.imageFromMemory(c.file.data(), c.file.size(), c.flags);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->flags, c.flags);
+    EXPECT_EQ(at(*img, c.x, img->height / 2), c.expected);
+  }
+}
+
+TEST(ImageLoader, DefaultFlagsComeFromAutoImageFlags) {
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  loader.autoImageFlags(15);
+  const auto f = rgbWithBlack();
+  auto img = loader.imageFromMemory(f.data(), f.size());
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->flags, 15);
+  EXPECT_EQ(at(*img, 1, 0)[3], 0);  // 15 includes the mask
+  EXPECT_EQ(loader.imageFromMemory(f.data(), f.size(), 0)->flags, 0);
+  EXPECT_EQ(loader.createImage(4, 4)->flags, 15);
+}
+
+// 8 x 4 picture of 2 x 2 cells: cell (cx, cy) is coloured (10 * index, cx, cy) with
+// index = cy * 4 + cx.
+std::vector<std::uint8_t> cellGrid() {
+  std::vector<std::uint8_t> px(8 * 4 * 3);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int cx = x / 2, cy = y / 2;
+      px[(y * 8 + x) * 3 + 0] = static_cast<std::uint8_t>(10 * (cy * 4 + cx) + 10);
+      px[(y * 8 + x) * 3 + 1] = static_cast<std::uint8_t>(cx);
+      px[(y * 8 + x) * 3 + 2] = static_cast<std::uint8_t>(cy);
+    }
+  return testpics::Png(8, 4, PNG_COLOR_TYPE_RGB, 8, px);
+}
+
+TEST(ImageLoader, CellsAreCutLeftToRightThenDown) {
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  const auto f = cellGrid();
+  const struct { int first, count; } cases[] = {{0, 4}, {0, 8}, {3, 3}, {7, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first " << c.first << " count " << c.count);
+    auto img = loader.animImageFromMemory(f.data(), f.size(), 2, 2, c.first, c.count, 0);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 2);
+    EXPECT_EQ(img->height, 2);
+    EXPECT_EQ(img->cells, c.count);
+    ASSERT_EQ(img->rgba.size(), static_cast<std::size_t>(2 * 2 * 4 * c.count));
+    for (int k = 0; k < c.count; ++k) {
+      const int idx = c.first + k;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+          EXPECT_EQ(at(*img, k * 2 + x, y), (Px{10 * idx + 10, idx % 4, idx / 4, 255}))
+              << "cell " << k << " (" << x << "," << y << ")";
+    }
+  }
+  // More cells than the picture holds, or nonsense sizes: no image.
+  EXPECT_EQ(loader.animImageFromMemory(f.data(), f.size(), 2, 2, 6, 3, 0), nullptr);
+  EXPECT_EQ(loader.animImageFromMemory(f.data(), f.size(), 9, 2, 0, 1, 0), nullptr);
+  EXPECT_EQ(loader.animImageFromMemory(f.data(), f.size(), 0, 2, 0, 1, 0), nullptr);
+  EXPECT_EQ(loader.animImageFromMemory(f.data(), f.size(), 2, 2, 0, 0, 0), nullptr);
+}
+
+TEST(ImageLoader, AutoMidHandleCentresOnTheCellWhileOn) {
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  const auto grid = cellGrid();
+  const auto odd = rgbWithBlack();  // 3 x 1
+  auto plain = loader.imageFromMemory(odd.data(), odd.size());
+  EXPECT_EQ(plain->handleX, 0.0f);
+  EXPECT_EQ(plain->handleY, 0.0f);
+  loader.autoMidHandle(true);
+  auto whole = loader.imageFromMemory(odd.data(), odd.size());
+  EXPECT_EQ(whole->handleX, 1.5f);
+  EXPECT_EQ(whole->handleY, 0.5f);
+  auto strip = loader.animImageFromMemory(grid.data(), grid.size(), 2, 4, 0, 4, 0);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->handleX, 1.0f);
+  EXPECT_EQ(strip->handleY, 2.0f);
+  loader.autoMidHandle(false);
+  EXPECT_EQ(loader.imageFromMemory(odd.data(), odd.size())->handleX, 0.0f);
+}
+
+TEST(ImageLoader, MaskColourIsTheOneSet) {
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  loader.setMaskColor(90, 30, 60);
+  const auto f = rgbWithBlack();
+  auto img = loader.imageFromMemory(f.data(), f.size(), IF::Masked);
+  EXPECT_EQ(at(*img, 0, 0)[3], 0);
+  EXPECT_EQ(at(*img, 1, 0), (Px{0, 0, 0, 255}));
+}
+
+}  // namespace
