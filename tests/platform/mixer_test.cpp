@@ -1,9 +1,15 @@
 #include "platform/mixer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -341,6 +347,46 @@ TEST(MixerDevice, DummyDeviceOpensAndClosesWhilePlaying) {
   m.closeDevice();
   EXPECT_FALSE(m.deviceOpen());
   EXPECT_TRUE(m.channelPlaying(ch));
+}
+
+// The disk driver writes what the device pulls to a file: the callback must deliver the mix as
+// 44100 Hz interleaved 16-bit stereo.
+TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
+  char path[] = "/tmp/lk_audio_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path, 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  const Sound s = makeSound({3000, -3000}, 1, 44100, true);
+  {
+    Mixer m;
+    Channel* ch = m.allocChannel();
+    m.setChannelPan(ch, 0.5f);
+    m.playSound(&s, ch);
+    ASSERT_TRUE(m.openDevice());
+    // Wait (bounded) until a few blocks have been written.
+    for (int k = 0; k < 400; ++k) {
+      struct stat st;
+      if (::stat(path, &st) == 0 && st.st_size >= 16384) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m.closeDevice();
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ::unlink(path);
+  ASSERT_GE(raw.size(), 16u);
+  std::vector<std::int16_t> got(raw.size() / 2);
+  std::memcpy(got.data(), raw.data(), got.size() * 2);
+  // Frames alternate +3000 / -3000; the left is halved by the pan.
+  for (std::size_t f = 0; f + 1 < got.size() / 2 && f < 4096; ++f) {
+    const int sign = f % 2 ? -1 : 1;
+    ASSERT_EQ(got[2 * f], sign * 1500) << f;
+    ASSERT_EQ(got[2 * f + 1], sign * 3000) << f;
+  }
 }
 
 }  // namespace
