@@ -232,6 +232,33 @@ TEST(DecodeOgg, TruncatedOrGarbageDataGivesNullOrAShorterSound) {
   EXPECT_EQ(plat::decodeSound(nullptr, 0), nullptr);
 }
 
+// Damaged files, byte flips and cuts at random: decoding stays inside the data (the sanitizer
+// build checks that) and whatever comes out is a well-formed sound.
+TEST(DecodeSound, SurvivesRandomlyDamagedFiles) {
+  const auto mono = tone(2000, 1, 22050);
+  const auto stereo = tone(2000, 2, 44100);
+  const Bytes originals[] = {makeWav(mono, {1, 22050}), makeWav(stereo, {2, 48000}),
+                             encodeOgg(mono, 1, 22050), encodeOgg(stereo, 2, 44100)};
+  std::mt19937 gen(2024);
+  int decoded = 0;
+  for (const Bytes& original : originals) {
+    for (int round = 0; round < 150; ++round) {
+      Bytes b = original;
+      const int flips = 1 + static_cast<int>(gen() % 8);
+      for (int k = 0; k < flips; ++k) b[gen() % b.size()] = static_cast<std::uint8_t>(gen());
+      if (round % 3 == 0) b.resize(gen() % b.size());
+      auto s = plat::decodeSound(b.data(), b.size());
+      if (!s) continue;
+      ++decoded;
+      EXPECT_TRUE(s->channels == 1 || s->channels == 2);
+      EXPECT_GT(s->rate, 0);
+      EXPECT_GT(s->frames(), 0);
+      EXPECT_EQ(s->samples.size() % s->channels, 0u);
+    }
+  }
+  EXPECT_GT(decoded, 0);  // some damage (inside the samples) still decodes
+}
+
 TEST(LoadSound, DecodesARegisteredFileByExactName) {
   const auto samples = tone(100, 1, 44100);
   const Bytes wav = makeWav(samples, {});
