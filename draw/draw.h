@@ -15,5 +15,8 @@ void DusSIDE(Game& g, int i);
 void Steam(Game& g, int k, int x, int y);
 void SnowSIDE(Game& g, int k, int ox);
 
-// Scoring: the completion screens and high scores, run from DRAWMid after the data bar.
+// Scoring. The dispatcher and mail blocks run inside DRAWTop with its text state and the top-view
+// transform; the completion screens and high scores run from DRAWMid after the data bar.
+void DispatcherScoring(Game& g);
+void MailScoring(Game& g);
 void ScoreCompletion(Game& g);

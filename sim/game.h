@@ -246,10 +246,16 @@ struct Game {
   // frame clock and data bar
 
   // top view and signals
+  Table<byte, kSlots> VIS{};  // cars and markers near the top view's centre, rebuilt each frame
 
   // scoring
+  byte MOVING = 0;
 
   // particles
+  Table<std::int32_t, 256> STMX{}, STMY{};
+  std::int32_t STMHD = 0;
+  Table2<float, kLocos, 64> SPRX{}, SPRY{}, SPRVX{}, SPRVY{};
+  Table<byte, kLocos> SPRHD{};
 
   // side view
 };
