@@ -19,7 +19,7 @@ TEST(SmokeTop, OldestFirstAndTheNextColumnLeftOut) {
   }
   s.g.XXO[1][9] = 8900;  // the column written this frame, where the engine stood then
   DRAWTop(s.g);
-  auto puffs = s.Draws(s.assets.Smoke);
+  auto puffs = s.Draws(s.art.Smoke);
   ASSERT_EQ(puffs.size(), 255u);
   for (auto* p : puffs) EXPECT_NE(p->x, 5.0f);  // column 10 is next to be written
   const DrawCall* oldest = puffs.front();
@@ -45,7 +45,7 @@ TEST(SmokeTop, RunningEngineSmokesDenser) {
   s.PlaceTrain(9000, 150);
   s.g.XTd[1] = 50;
   DRAWTop(s.g);
-  auto puffs = s.Draws(s.assets.Smoke);
+  auto puffs = s.Draws(s.art.Smoke);
   ASSERT_EQ(puffs.size(), 255u);
   EXPECT_NEAR(puffs.back()->state.alpha, 0.00175 * 259 * (1 - 19.0 / 72), 1e-7);
 }
@@ -62,12 +62,12 @@ TEST(SmokeTop, NoneAfterCrashWithoutSteamOrOptionOff) {
     s.g.SHOSMK = c.shosmk;
     s.g.CRASH = c.crash;
     DRAWTop(s.g);
-    EXPECT_EQ(s.Draws(s.assets.Smoke).size(), c.drawn ? 255u : 0u);
+    EXPECT_EQ(s.Draws(s.art.Smoke).size(), c.drawn ? 255u : 0u);
 
     s.gfx.clear();
     s.g.XS[1] = 100;
     SmoSIDE(s.g, 1, 79, -185);
-    EXPECT_EQ(s.Draws(s.assets.Smoke).size(), c.drawn ? 255u : 0u);
+    EXPECT_EQ(s.Draws(s.art.Smoke).size(), c.drawn ? 255u : 0u);
   }
 }
 
@@ -87,7 +87,7 @@ TEST(SmokeSide, TrailPlacedByDistanceRunAndCulled) {
   s.g.ZSM[2][100] = -55;     // 220 units up: not drawn
   s.g.XTO[2][101] = 833.4f;  // 3600 units off: not drawn
   SmoSIDE(s.g, 2, 74, -186);
-  auto puffs = s.Draws(s.assets.Smoke);
+  auto puffs = s.Draws(s.art.Smoke);
   ASSERT_EQ(puffs.size(), 253u);
   const DrawCall* newest = puffs.back();
   EXPECT_FLOAT_EQ(newest->x, static_cast<float>(static_cast<int>(10.8 * (1 + 20))));
@@ -109,7 +109,7 @@ TEST(Dust, DerailedCarShowsFixedDiscsAtBothEnds) {
   s.g.RR[40] = 90;
   s.g.ONTR[40] = 0;
   DRAWTop(s.g);
-  auto dust = s.Draws(s.assets.DUST);
+  auto dust = s.Draws(s.art.DUST);
   ASSERT_EQ(dust.size(), 16u);
   for (int k = 0; k < 16; ++k) {
     const int n = 15 - k;
@@ -130,7 +130,7 @@ TEST(Dust, DerailedCarShowsFixedDiscsAtBothEnds) {
   s.g.XS[40] = 300;
   s.g.COLT = 77;
   DusSIDE(s.g, 40);
-  auto side = s.Draws(s.assets.DUST);
+  auto side = s.Draws(s.art.DUST);
   ASSERT_EQ(side.size(), 16u);
   EXPECT_FLOAT_EQ(side[0]->state.scaleX, -6.5f);
   EXPECT_FLOAT_EQ(side[0]->x, -0.65f * 225);
@@ -150,7 +150,7 @@ TEST(Steam, OneRingSharedByAllWhistles) {
   s.g.XX[1] = 9000;
   Steam(s.g, 1, 400, -170);
   EXPECT_EQ(s.g.STMHD, 4);
-  auto jets = s.Draws(s.assets.SNOW);
+  auto jets = s.Draws(s.art.SNOW);
   ASSERT_EQ(jets.size(), 256u);
   // The four oldest are reborn at the whistle.
   for (int i = 0; i < 4; ++i) {
@@ -218,7 +218,7 @@ TEST(SnowSpray, OnlyRunningForwardInDeepSnow) {
     s.g.SPRVX[2].fill(3);
     s.g.SPRVY[2].fill(3);
     SnowSIDE(s.g, 2, 196);
-    auto flakes = s.Draws(s.assets.SNOW);
+    auto flakes = s.Draws(s.art.SNOW);
     ASSERT_EQ(flakes.size(), c.spray ? 64u : 0u) << c.ysno << " " << c.speed;
     if (!c.spray) {
       for (int p = 0; p < 64; ++p) {

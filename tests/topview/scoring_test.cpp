@@ -88,13 +88,13 @@ TEST(Dispatcher, MarkerFollowsTheTrackAndOneLabelIsDeliveredOnce) {
   EXPECT_EQ(s.g.DSP[40], 0);
   EXPECT_EQ(s.g.DSP[41], 3);  // the target holds no label any more
   // The target is shown once more in the frame that served it, without a letter.
-  auto target = s.Draws(s.assets.TARGET);
+  auto target = s.Draws(s.art.TARGET);
   ASSERT_EQ(target.size(), 1u);
   EXPECT_FLOAT_EQ(target[0]->state.rotation, 12);
   EXPECT_FLOAT_EQ(target[0]->x, 0);
   EXPECT_TRUE(s.gfx.texts("@").empty());
   s.Frame(9);
-  EXPECT_TRUE(s.Draws(s.assets.TARGET).empty());
+  EXPECT_TRUE(s.Draws(s.art.TARGET).empty());
 }
 
 TEST(Dispatcher, LettersOnCarsAndTargets) {
@@ -128,7 +128,7 @@ TEST(Dispatcher, SeveralCarsDroppedAtTheTerminalInOneCheck) {
   s.Car(44, 20000, 171, 5);        // too far across
   s.Car(45, 20000 + 3000, 150, 6);
   s.Frame(7);
-  EXPECT_EQ(s.Draws(s.assets.BEGEND).size(), 1u);
+  EXPECT_EQ(s.Draws(s.art.BEGEND).size(), 1u);
   EXPECT_EQ(s.gfx.texts("UNCOUPLE LETTERED CARS").size(), 1u);
   s.g.XX[43] = 20000 + 3000;
   s.g.XX[44] = 20000 + 3000;
@@ -139,7 +139,7 @@ TEST(Dispatcher, SeveralCarsDroppedAtTheTerminalInOneCheck) {
   EXPECT_EQ(s.g.MODE, 4);
   // 0 + 25 held at 64, then 89, 114, then +2 held within 128..255.
   EXPECT_EQ(s.g.WHISTL[1], 128);
-  EXPECT_TRUE(s.Draws(s.assets.BEGEND).empty());
+  EXPECT_TRUE(s.Draws(s.art.BEGEND).empty());
 }
 
 TEST(Dispatcher, GameEndsOnlyWhenNoLetteredCarIsWithin2400) {
@@ -162,7 +162,7 @@ TEST(Dispatcher, GameEndsOnlyWhenNoLetteredCarIsWithin2400) {
     EXPECT_EQ(s.g.DSP[40], 0);
     EXPECT_EQ(s.g.MODE, c.ends ? 4 : 2) << c.otherX;
     EXPECT_EQ(s.g.WHISTL[1], 255);
-    EXPECT_EQ(s.Draws(s.assets.BEGEND).size(), c.ends ? 0u : 1u);
+    EXPECT_EQ(s.Draws(s.art.BEGEND).size(), c.ends ? 0u : 1u);
   }
 }
 
@@ -179,7 +179,7 @@ TEST(Mail, StopNeedsSixChecksStandingAtIt) {
     EXPECT_EQ(s.g.SCORE, check < 5 ? 0 : 30) << check;
     EXPECT_EQ(s.g.DSP[74], check < 5 ? 1 : 0) << check;
     // The blue marker on the mail car while the countdown runs.
-    auto blue = s.Draws(s.assets.SNOW);
+    auto blue = s.Draws(s.art.SNOW);
     ASSERT_EQ(blue.size(), check < 5 ? 1u : 0u);
     if (!blue.empty()) {
       EXPECT_FLOAT_EQ(blue[0]->x, 5);
@@ -187,7 +187,7 @@ TEST(Mail, StopNeedsSixChecksStandingAtIt) {
       EXPECT_EQ(blue[0]->state.r, 0);
     }
     // The stop is drawn, once more in the frame that serves it.
-    EXPECT_EQ(s.Draws(s.assets.TARGET).size(), 1u);
+    EXPECT_EQ(s.Draws(s.art.TARGET).size(), 1u);
     // Frames between checks change nothing.
     s.Frame(9);
     EXPECT_EQ(s.g.WAIT, wait[check]);
@@ -196,7 +196,7 @@ TEST(Mail, StopNeedsSixChecksStandingAtIt) {
   s.Frame(8);
   EXPECT_EQ(s.g.WAIT, 0);
   EXPECT_EQ(s.g.SCORE, 30);
-  EXPECT_TRUE(s.Draws(s.assets.TARGET).empty());
+  EXPECT_TRUE(s.Draws(s.art.TARGET).empty());
 }
 
 TEST(Mail, CountdownCancelledByMovingOrLeaving) {
@@ -318,7 +318,7 @@ TEST(Completion, HighScoreAndBanner) {
       ScoreCompletion(s.g);
       const bool done = c.mode == 4 || c.mode == 5;
       EXPECT_EQ(s.g.PAUSE, done ? 1 : 0);
-      auto pic = s.Draws(c.mode == 5 ? s.assets.MailComp : s.assets.DspComp);
+      auto pic = s.Draws(c.mode == 5 ? s.art.MailComp : s.art.DspComp);
       ASSERT_EQ(pic.size(), done ? 1u : 0u) << c.mode;
       if (done) {
         EXPECT_EQ(pic[0]->state.blend, Blend::Solid);
@@ -326,7 +326,7 @@ TEST(Completion, HighScoreAndBanner) {
         EXPECT_FLOAT_EQ(pic[0]->y, 392);
         EXPECT_EQ(pic[0]->state.r, 208);
       }
-      auto banner = s.Draws(s.assets.HighScore);
+      auto banner = s.Draws(s.art.HighScore);
       ASSERT_EQ(banner.size(), c.banner ? 1u : 0u) << c.mode << " " << c.score;
       if (c.banner) {
         EXPECT_EQ(banner[0]->state.blend, c.mode == 4 ? Blend::Alpha : Blend::Mask);

@@ -1,48 +1,33 @@
 #pragma once
-// A play screen of 1280 x 800 at zoom step 4 with tiny blank pictures for everything the top view,
-// the scoring and the particles draw; the recording graphics keep every primitive.
+// A play screen of 1280 x 800 at zoom step 4 with blank pictures; the recording graphics keep
+// every primitive.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "draw/draw.h"
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/recording_graphics.h"
-#include "sim/assets.h"
-#include "sim/game.h"
-#include "sim/sim.h"
+#include "tests/support/blank_assets.h"
+#include "tests/support/harness.h"
 
-struct TopScene {
-  plat::RecordingGraphics gfx;
-  plat::Input input;
-  plat::Random rng{12345};
+// Making blank pictures of the catalogue's sizes takes a while (the map alone is 43 MB), and
+// drawing never changes them, so every scene of the program shares one set.
+struct SharedArt {
+  plat::Mixer mixer;
   plat::Embedded embedded;
   plat::ImageLoader loader{embedded};
   Assets assets;
-  std::unique_ptr<Game> game = MakeGame();
-  Game& g = *game;
+  SharedArt() { MakeBlankAssets(assets, loader, mixer); }
+  static Assets& Get() {
+    static SharedArt art;
+    return art.assets;
+  }
+};
+
+struct TopScene : Harness {
+  Assets& art = SharedArt::Get();
 
   TopScene() {
-    g.sys.gfx = &gfx;
-    g.sys.input = &input;
-    g.sys.rng = &rng;
-    g.A = &assets;
-    InitTables(g);
-    auto blank = [&](int cells = 1) { return assets.keep(loader.createImage(4, 4, cells, 15)); };
-    for (int t : {1, 2, 3, 4, 5, 6, 7, 8, 10, 20, 30, 40, 41, 42, 70, 71}) assets.STOK[t] = blank();
-    for (int t = 0; t < 8; ++t) assets.TUNN[t] = blank();
-    assets.BKTK = blank(60);
-    assets.Ports = blank(2);
-    assets.Triangle = blank(4);
-    for (plat::Image** p :
-         {&assets.TTable, &assets.RHouse, &assets.HeadLight, &assets.Lantern, &assets.Smoke,
-          &assets.DspComp, &assets.MailComp, &assets.HighScore, &assets.VENTS, &assets.SIGL,
-          &assets.UNCOP, &assets.TARGET, &assets.BEGEND, &assets.SNOW, &assets.DUST})
-      *p = blank();
-
+    g.A = &art;
     g.GW = 1280;
     g.GH = 800;
     g.GWH = 640;

@@ -26,7 +26,7 @@ TEST(TopView, NoonFullBrightnessWithShadowsAndNoLamps) {
 
   EXPECT_FLOAT_EQ(s.g.LGHT, 1.0f);
   // 1280 pixels wide: two tiles to the left of the first one under the screen's left edge.
-  auto tiles = s.Draws(s.assets.BKTK);
+  auto tiles = s.Draws(s.art.BKTK);
   ASSERT_EQ(tiles.size(), 6u);
   for (std::size_t t = 0; t < tiles.size(); ++t) {
     EXPECT_EQ(tiles[t]->frame, 2 + static_cast<int>(t));
@@ -35,13 +35,13 @@ TEST(TopView, NoonFullBrightnessWithShadowsAndNoLamps) {
     EXPECT_EQ(tiles[t]->state.blend, Blend::Mask);
   }
   // The turntable follows tile 4, turned by its bridge angle.
-  auto tt = s.Draws(s.assets.TTable);
+  auto tt = s.Draws(s.art.TTable);
   ASSERT_EQ(tt.size(), 1u);
   EXPECT_GT(tt[0], tiles[2]);
   EXPECT_LT(tt[0], tiles[3]);
 
   // The locomotive: a shadow first, then the picture itself.
-  auto loco = s.Draws(s.assets.STOK[1]);
+  auto loco = s.Draws(s.art.STOK[1]);
   ASSERT_EQ(loco.size(), 2u);
   EXPECT_EQ(loco[0]->state.blend, Blend::Alpha);
   EXPECT_FLOAT_EQ(loco[0]->state.alpha, 0.28125f);
@@ -54,22 +54,22 @@ TEST(TopView, NoonFullBrightnessWithShadowsAndNoLamps) {
   EXPECT_FLOAT_EQ(loco[1]->y, 150);
   EXPECT_FLOAT_EQ(loco[1]->state.scaleX, 0.4f);
   // The coach, then the tender, then the locomotive: lower slots on top.
-  auto coach = s.Draws(s.assets.STOK[10]);
-  auto tender = s.Draws(s.assets.STOK[5]);
+  auto coach = s.Draws(s.art.STOK[10]);
+  auto tender = s.Draws(s.art.STOK[5]);
   ASSERT_EQ(coach.size(), 2u);
   ASSERT_EQ(tender.size(), 2u);
   EXPECT_LT(coach[1], tender[1]);
   EXPECT_LT(tender[1], loco[1]);
   // A baggage car carries its roof vents.
-  ASSERT_EQ(s.Draws(s.assets.VENTS).size(), 1u);
-  EXPECT_GT(s.Draws(s.assets.VENTS)[0], coach[1]);
+  ASSERT_EQ(s.Draws(s.art.VENTS).size(), 1u);
+  EXPECT_GT(s.Draws(s.art.VENTS)[0], coach[1]);
 
-  EXPECT_TRUE(s.Draws(s.assets.HeadLight).empty());
-  EXPECT_TRUE(s.Draws(s.assets.Lantern).empty());
-  auto smoke = s.Draws(s.assets.Smoke);
+  EXPECT_TRUE(s.Draws(s.art.HeadLight).empty());
+  EXPECT_TRUE(s.Draws(s.art.Lantern).empty());
+  auto smoke = s.Draws(s.art.Smoke);
   ASSERT_EQ(smoke.size(), 255u);
   EXPECT_TRUE(Grey(smoke[0], 255));
-  auto rh = s.Draws(s.assets.RHouse);
+  auto rh = s.Draws(s.art.RHouse);
   ASSERT_EQ(rh.size(), 1u);
   EXPECT_TRUE(Grey(rh[0], 255));
   EXPECT_FLOAT_EQ(rh[0]->state.scaleX, -1);
@@ -87,20 +87,20 @@ TEST(TopView, MidnightGreysLampsAndNoShadows) {
   DRAWTop(s.g);
 
   EXPECT_FLOAT_EQ(s.g.LGHT, 0.14966f);
-  for (auto* t : s.Draws(s.assets.BKTK)) EXPECT_TRUE(Grey(t, 38));
-  auto loco = s.Draws(s.assets.STOK[1]);
+  for (auto* t : s.Draws(s.art.BKTK)) EXPECT_TRUE(Grey(t, 38));
+  auto loco = s.Draws(s.art.STOK[1]);
   ASSERT_EQ(loco.size(), 1u);  // no shadow
   EXPECT_TRUE(Grey(loco[0], 38));
-  for (auto* c : s.Draws(s.assets.STOK[10])) EXPECT_TRUE(Grey(c, 38));
-  auto smoke = s.Draws(s.assets.Smoke);
+  for (auto* c : s.Draws(s.art.STOK[10])) EXPECT_TRUE(Grey(c, 38));
+  auto smoke = s.Draws(s.art.Smoke);
   ASSERT_FALSE(smoke.empty());
   EXPECT_TRUE(Grey(smoke[0], 48));
-  auto rh = s.Draws(s.assets.RHouse);
+  auto rh = s.Draws(s.art.RHouse);
   ASSERT_EQ(rh.size(), 1u);
   EXPECT_TRUE(Grey(rh[0], 96));
 
   // Headlight of the locomotive and the tail lamp of the west end coach.
-  auto lamps = s.Draws(s.assets.HeadLight);
+  auto lamps = s.Draws(s.art.HeadLight);
   ASSERT_EQ(lamps.size(), 2u);
   const DrawCall* tail = lamps[0];
   const DrawCall* head = lamps[1];
@@ -117,7 +117,7 @@ TEST(TopView, MidnightGreysLampsAndNoShadows) {
   EXPECT_FLOAT_EQ(head->y, 150);
 
   // Station lamps and lit platforms, added as light.
-  auto lanterns = s.Draws(s.assets.Lantern);
+  auto lanterns = s.Draws(s.art.Lantern);
   EXPECT_EQ(lanterns.size(), 35u);
   for (auto* l : lanterns) {
     EXPECT_EQ(l->state.blend, Blend::Light);
@@ -146,9 +146,9 @@ TEST(TopView, DaylightThresholds) {
     s.PlaceTrain(2600, 150);
     s.g.CLOK = c.clok;
     DRAWTop(s.g);
-    EXPECT_EQ(s.Draws(s.assets.STOK[1]).size(), c.shadow ? 2u : 1u) << c.clok;
-    EXPECT_EQ(s.Draws(s.assets.HeadLight).empty(), !c.headlight) << c.clok;
-    EXPECT_EQ(s.Draws(s.assets.Lantern).empty(), !c.stationLamps) << c.clok;
+    EXPECT_EQ(s.Draws(s.art.STOK[1]).size(), c.shadow ? 2u : 1u) << c.clok;
+    EXPECT_EQ(s.Draws(s.art.HeadLight).empty(), !c.headlight) << c.clok;
+    EXPECT_EQ(s.Draws(s.art.Lantern).empty(), !c.stationLamps) << c.clok;
   }
 }
 
@@ -183,7 +183,7 @@ TEST(TopView, HeadlightFadesAtTunnelPortal) {
     s.gfx.clear();
     DRAWTop(s.g);
     const DrawCall* head = nullptr;
-    for (auto* l : s.Draws(s.assets.HeadLight))
+    for (auto* l : s.Draws(s.art.HeadLight))
       if (Colour(l, 227, 227, 142)) head = l;
     ASSERT_NE(head, nullptr) << c.x;
     EXPECT_NEAR(head->state.scaleX, c.scale, 1e-6) << c.x << " ew " << c.ew << " tk " << c.tk;
@@ -201,7 +201,7 @@ TEST(TopView, HeadlightInRoundhouseRoadNeedsSmokeHeldDown) {
     s.g.TUR[1] = 6000;
     s.g.CLOK = 180;
     DRAWTop(s.g);
-    auto lamps = s.Draws(s.assets.HeadLight);
+    auto lamps = s.Draws(s.art.HeadLight);
     ASSERT_FALSE(lamps.empty());
     EXPECT_FLOAT_EQ(lamps.back()->state.scaleX, smdn ? 0.05f : 0.4f);
   }
@@ -229,7 +229,7 @@ TEST(TopView, CarsOffTheLayoutOrFarAwayAreNotDrawn) {
     s.g.ONTR[41] = 1;
     DRAWTop(s.g);
     bool drawn = false;
-    for (auto* d : s.Draws(s.assets.STOK[40]))
+    for (auto* d : s.Draws(s.art.STOK[40]))
       if (d->x == x - cam && d->state.blend == Blend::Mask) drawn = true;
     EXPECT_EQ(drawn, c.drawn) << c.x;
     bool line = false;
@@ -343,13 +343,13 @@ TEST(TopView, CursorByCouplerPairUnderTheMouse) {
       else
         EXPECT_TRUE(Grey(circle[0], 128));
     }
-    auto cross = s.Draws(s.assets.UNCOP);
+    auto cross = s.Draws(s.art.UNCOP);
     EXPECT_EQ(cross.size(), c.cross ? 1u : 0u);
     if (c.cross) {
       EXPECT_FLOAT_EQ(cross[0]->x, 300);
       EXPECT_FLOAT_EQ(cross[0]->state.scaleX, 1.125f);
     }
-    auto arrows = s.Draws(s.assets.Triangle);
+    auto arrows = s.Draws(s.art.Triangle);
     ASSERT_EQ(arrows.size(), c.arrowFrame < 0 ? 0u : 1u);
     if (c.arrowFrame >= 0) {
       EXPECT_EQ(arrows[0]->frame, c.arrowFrame);
@@ -374,17 +374,17 @@ TEST(TopView, TunnelSpansForTheSideView) {
   s.g.TunT[3] = 40;
   DRAWTop(s.g);
   // Both near covers are drawn; the higher-numbered one names the span.
-  EXPECT_EQ(s.Draws(s.assets.TUNN[2]).size(), 1u);
-  EXPECT_EQ(s.Draws(s.assets.TUNN[3]).size(), 1u);
-  EXPECT_EQ(s.Draws(s.assets.TUNN[4]).size(), 0u);
+  EXPECT_EQ(s.Draws(s.art.TUNN[2]).size(), 1u);
+  EXPECT_EQ(s.Draws(s.art.TUNN[3]).size(), 1u);
+  EXPECT_EQ(s.Draws(s.art.TUNN[4]).size(), 0u);
   EXPECT_EQ(s.g.TULF, 12500);
   EXPECT_EQ(s.g.TURT, 13000);
-  auto cover = s.Draws(s.assets.TUNN[3])[0];
+  auto cover = s.Draws(s.art.TUNN[3])[0];
   EXPECT_FLOAT_EQ(cover->x, 500);
   EXPECT_FLOAT_EQ(cover->y, 40);
-  EXPECT_FLOAT_EQ(s.Draws(s.assets.TUNN[2])[0]->state.alpha, 0.875f);
+  EXPECT_FLOAT_EQ(s.Draws(s.art.TUNN[2])[0]->state.alpha, 0.875f);
   EXPECT_FLOAT_EQ(cover->state.alpha, 0.75f);
-  auto portals = s.Draws(s.assets.Ports);
+  auto portals = s.Draws(s.art.Ports);
   ASSERT_EQ(portals.size(), 4u);
   EXPECT_EQ(portals[2]->frame, 0);
   EXPECT_EQ(portals[3]->frame, 1);
@@ -417,7 +417,7 @@ TEST(TopView, RoundhouseSpanOnlyForTurntableRoads) {
   DRAWTop(e.g);
   EXPECT_EQ(e.g.TULF, 27900);
   EXPECT_EQ(e.g.TURT, 28310);
-  auto rh = e.Draws(e.assets.RHouse);
+  auto rh = e.Draws(e.art.RHouse);
   ASSERT_EQ(rh.size(), 1u);
   EXPECT_FLOAT_EQ(rh[0]->state.scaleX, 1);
   EXPECT_FLOAT_EQ(rh[0]->x, 28384 - 28200);
@@ -441,7 +441,7 @@ TEST(TopView, HandLanternAtTheMouseOnlyAtNightNearlyStanding) {
     s.input.mouseMovedTo(100, 50);
     DRAWTop(s.g);
     int hand = 0;
-    for (auto* l : s.Draws(s.assets.Lantern))
+    for (auto* l : s.Draws(s.art.Lantern))
       if (l->state.zoom == 1) {
         ++hand;
         EXPECT_FLOAT_EQ(l->x, 100);
@@ -470,8 +470,8 @@ TEST(Signals, LocomotiveBetweenPairTurnsBothRedOnceASecond) {
   Signals(s.g);
   EXPECT_EQ(s.g.Csg[1], 1);
   EXPECT_EQ(s.g.Csg[2], 1);
-  auto lamps = s.Draws(s.assets.HeadLight);
-  auto bodies = s.Draws(s.assets.SIGL);
+  auto lamps = s.Draws(s.art.HeadLight);
+  auto bodies = s.Draws(s.art.SIGL);
   ASSERT_EQ(lamps.size(), 2u);
   ASSERT_EQ(bodies.size(), 2u);
   for (auto* l : lamps) {
@@ -499,7 +499,7 @@ TEST(Signals, LocomotiveBetweenPairTurnsBothRedOnceASecond) {
   Signals(s.g);
   EXPECT_EQ(s.g.Csg[1], 0);
   EXPECT_EQ(s.g.Csg[2], 0);
-  EXPECT_TRUE(Colour(s.Draws(s.assets.HeadLight)[0], 0, 160, 0));
+  EXPECT_TRUE(Colour(s.Draws(s.art.HeadLight)[0], 0, 160, 0));
   EXPECT_EQ(s.gfx.state().rotation, 0);
   EXPECT_EQ(s.gfx.state().scaleX, 1);
 }
@@ -534,5 +534,5 @@ TEST(Signals, OnlySignalsNearTheCameraAreDrawn) {
   for (int i = 1; i <= 24; ++i) s.g.Xsg[i] = 3000 + 200 * i;
   Signals(s.g);
   // 3800 < x < 6200: signals 5..15.
-  EXPECT_EQ(s.Draws(s.assets.SIGL).size(), 11u);
+  EXPECT_EQ(s.Draws(s.art.SIGL).size(), 11u);
 }
