@@ -226,6 +226,9 @@ struct Game {
   // new-game set-up
 
   // robot driver, second train, phantom express
+  std::int32_t EXPDIR = 0;   // direction of the current express run: +1 east, -1 west, 0 none
+  byte EXPCNT = 0;           // seconds until the express appears
+  std::int32_t EXPLAST = 0;  // direction of the last run
 
   // car dynamics
 
