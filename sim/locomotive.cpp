@@ -95,8 +95,8 @@ void Chuff(Game& g, int k) {
     return;
   }
   mx.resumeChannel(ch);
-  const double volume = std::max(
-      0.1875, g.VOL[g.ROTI[k]] * (1 - d2) * std::sqrt(0.1 * std::abs(g.THROT[k])));
+  const double volume =
+      std::max(0.1875, g.VOL[g.ROTI[k]] * (1 - d2) * std::sqrt(0.1 * std::abs(g.THROT[k])));
   const double pan = 0.001 * dx;
   double rate = 0.75;
   if (Trunc(g.RWd[k]) != 0)
@@ -175,11 +175,11 @@ void Locomotive(Game& g, int k) {
   // Water, coal and sand.
   if (g.CONSUM != 0) {
     if (g.ROBO[k] == 0) {
-      g.MW[tender] = float(
-          std::max(0.0, g.MW[tender] - std::abs(0.000064 * Fp * e.a * g.RWd[k]) * g.dT));
+      g.MW[tender] =
+          float(std::max(0.0, g.MW[tender] - std::abs(0.000064 * Fp * e.a * g.RWd[k]) * g.dT));
       g.WATER[k] = byte(Trunc(g.MW[tender] / 160.0 + 0.5));
-      g.MC[tender] = float(
-          std::max(0.0, g.MC[tender] - std::abs(0.0000072 * Fp * g.XTd[k]) * g.dT));
+      g.MC[tender] =
+          float(std::max(0.0, g.MC[tender] - std::abs(0.0000072 * Fp * g.XTd[k]) * g.dT));
       g.COALS[k] = byte(Trunc(g.MC[tender] / 40.0 + 0.5));
     }
     if (g.FUELON[k] == 1 && g.COUNT % 20 == 0) {

@@ -193,8 +193,8 @@ TEST_F(LocoTest, LevelsRoundToTheNearestPercent) {
   struct Case {
     float mw, mc;
     int water, coals;
-  } cases[] = {{80, 20, 1, 1}, {79, 19, 0, 0}, {16000, 4000, 100, 100}, {239, 59, 1, 1},
-               {240, 60, 2, 2}};
+  } cases[] = {
+      {80, 20, 1, 1}, {79, 19, 0, 0}, {16000, 4000, 100, 100}, {239, 59, 1, 1}, {240, 60, 2, 2}};
   for (const Case& c : cases) {
     g.MW[5] = c.mw;
     g.MC[5] = c.mc;
@@ -212,10 +212,8 @@ TEST_F(LocoTest, SandIsUsedEveryHundredthFrameWhileMoving) {
     byte consum;
     int sands;
   } cases[] = {
-      {"frame 100 at 2 ft/s", 100, 2, 1, 49},
-      {"frame 101", 101, 2, 1, 50},
-      {"below 1 ft/s", 100, 0.9f, 1, 50},
-      {"backward at 2 ft/s", 200, -2, 1, 49},
+      {"frame 100 at 2 ft/s", 100, 2, 1, 49}, {"frame 101", 101, 2, 1, 50},
+      {"below 1 ft/s", 100, 0.9f, 1, 50},     {"backward at 2 ft/s", 200, -2, 1, 49},
       {"fixed levels", 100, 2, 0, 50},
   };
   for (const Case& c : cases) {
@@ -483,10 +481,8 @@ TEST_F(LocoTest, ChuffSilence) {
     byte power, lsnd;
     bool paused;
   } cases[] = {
-      {"999 units away", 10999, 1, 1, false},
-      {"1000 units away", 11000, 1, 1, true},
-      {"1000 units west", 9000, 1, 1, true},
-      {"no steam", 10000, 0, 1, true},
+      {"999 units away", 10999, 1, 1, false},  {"1000 units away", 11000, 1, 1, true},
+      {"1000 units west", 9000, 1, 1, true},   {"no steam", 10000, 0, 1, true},
       {"engine sound off", 10000, 1, 0, true},
   };
   for (const Case& c : cases) {
