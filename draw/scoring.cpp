@@ -95,7 +95,8 @@ void DispatcherScoring(Game& g) {
     } else if (g.DSP[m] > 85 && !complete) {
       gfx.drawImage(g.A->BEGEND, static_cast<float>(Trunc(g.XX[m] - cam)),
                     static_cast<float>(Trunc(g.YY[m])));
-      gfx.drawText("UNCOUPLE LETTERED CARS", F(g.XX[m] - cam - 88), F(g.YY[m] - 7.2 + 20));
+      static const std::string kUncouple = "UNCOUPLE LETTERED CARS";
+      gfx.drawText(kUncouple, F(g.XX[m] - cam - 88), F(g.YY[m] - 7.2 + 20));
     } else if (complete) {
       RaiseWhistle(g, 2, 128);
       g.MODE = 4;
