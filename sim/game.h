@@ -62,6 +62,7 @@ struct Game {
   byte MODE = 1;
   byte PAUSE = 0;
   byte SHOHLP = 0;
+  byte DRIVR = 1;  // graphics driver choice, kept only in the preference file
 
   // ---- View and focus ----
   byte LL = 0;
@@ -200,6 +201,7 @@ struct Game {
   byte SHOSMK = 1, SHADOW = 1;
   byte WEATHR = 1, DAYNIT = 1;
   byte ROBSPD = 60;
+  byte PRSVAR = 0;  // fixed (0) or variable boiler pressure; only the options window shows it
 
   // ---- Choice sets: current, free play (C), dispatcher (D), mail (M) ----
   byte STA = 1, DIR = 1, LLL = 1, LLL2 = 0, XTRN = 1, NPas = 4, NFrt = 0, NCar = 0;
