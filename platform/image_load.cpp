@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "platform/files.h"
 #include "platform/image.h"
 
 namespace plat {
@@ -159,6 +160,19 @@ bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out) {
     ok = decodeJpeg(data, len, out);
   if (!ok) out = Decoded{};
   return ok;
+}
+
+std::unique_ptr<Image> ImageLoader::loadImage(const std::string& name, int flags) const {
+  const Embedded::Entry* e = files_.find(name);
+  if (!e) return nullptr;
+  return imageFromMemory(e->data, e->size, flags);
+}
+
+std::unique_ptr<Image> ImageLoader::loadAnimImage(const std::string& name, int cellW, int cellH,
+                                                  int firstCell, int cellCount, int flags) const {
+  const Embedded::Entry* e = files_.find(name);
+  if (!e) return nullptr;
+  return animImageFromMemory(e->data, e->size, cellW, cellH, firstCell, cellCount, flags);
 }
 
 std::unique_ptr<Image> ImageLoader::imageFromMemory(const std::uint8_t* data, std::size_t len,

@@ -259,3 +259,23 @@ TEST(ImageLoader, MaskColourIsTheOneSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageLoader, LoadsCatalogueEntriesByExactName) {
+  const auto grid = cellGrid();
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Grid.png", grid.data(), grid.size());
+  plat::ImageLoader loader(files);
+  auto whole = loader.loadImage("Grafix/Grid.png", 0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->width, 8);
+  EXPECT_EQ(whole->cells, 1);
+  auto cells = loader.loadAnimImage("Grafix/Grid.png", 2, 2, 0, 8, 0);
+  ASSERT_NE(cells, nullptr);
+  EXPECT_EQ(cells->cells, 8);
+  EXPECT_EQ(loader.loadImage("Grafix/grid.png"), nullptr);
+  EXPECT_EQ(loader.loadAnimImage("Grafix/Missing.png", 2, 2, 0, 1), nullptr);
+}
+
+}  // namespace

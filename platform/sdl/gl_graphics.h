@@ -1,0 +1,76 @@
+#pragma once
+// The drawing layer on SDL2 and OpenGL 3.3 core. The game draws into a w x h framebuffer object;
+// flip() scales it into a borderless desktop-sized window, letterboxed. Pictures are uploaded
+// lazily from their CPU copies, so they outlive the window.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics.h"
+
+struct SDL_Window;
+
+namespace plat {
+
+// What the drawing layer calls on the input side: events are pumped at every flip, and held
+// keys are let go when a window opens (their release may have gone to a window now closed).
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual void pumpEvents() = 0;
+  virtual void graphicsOpened() = 0;
+};
+
+class GLGraphics final : public Graphics {
+ public:
+  GLGraphics();
+  ~GLGraphics() override;
+  GLGraphics(const GLGraphics&) = delete;
+  GLGraphics& operator=(const GLGraphics&) = delete;
+
+  void graphics(int w, int h, int depth, int hz) override;
+  void endGraphics() override;
+  bool graphicsOpen() const override;
+  void flip(FlipSync sync) override;
+  void cls() override;
+  int countGraphicsModes() override;
+  GraphicsMode getGraphicsMode(int i) override;
+  int desktopWidth() override;
+  int desktopHeight() override;
+  int desktopHertz() override;
+
+  void drawImage(const Image* img, float x, float y, int frame = 0) override;
+  void drawRect(float x, float y, float w, float h) override;
+  void drawOval(float x, float y, float w, float h) override;
+  void drawLine(float x1, float y1, float x2, float y2) override;
+  void drawText(const std::string& s, float x, float y) override;
+  void grabImage(Image* img, int x, int y, int frame = 0) override;
+
+  // The colour that grabs into masked images turn transparent (black unless set).
+  void setGrabMaskColour(int r, int g, int b);
+  // Events pumped at every flip; null leaves them to nobody (they are discarded).
+  void setEventPump(EventPump* pump);
+  // Off: flips never sleep, whatever the sync (benchmarks, tests).
+  void setFramePacing(bool on);
+  // Largest texture side used for uploads; pictures beyond it go up in tiles. 0: the GL limit.
+  void setTextureLimit(int px);
+
+  // Framebuffer pixels at absolute screen coordinates, RGBA, rows top to bottom. Pixels outside
+  // the screen read as zero.
+  std::vector<std::uint8_t> readPixels(int x, int y, int w, int h);
+  // Waits until everything drawn so far is in the framebuffer.
+  void finish();
+
+  // Window coordinates <-> screen (framebuffer) pixels through the letterbox.
+  void windowToScreen(int wx, int wy, int& x, int& y) const;
+  void screenToWindow(int x, int y, int& wx, int& wy) const;
+  SDL_Window* window() const;
+  // Batches sent to GL since graphics opened, for tests of the batching.
+  long drawCalls() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> p_;
+};
+
+}  // namespace plat
