@@ -113,12 +113,13 @@ struct GLGraphics::Impl {
   bool open = false;
   EventPump* pump = nullptr;
   bool pacing = true;
-  int textureLimit = 0;
+  int textureLimit = 0, layerLimit = 0;
   std::uint8_t mask[3] = {0, 0, 0};
 
   // GL objects of the open context.
   GLuint programs[3] = {0, 0, 0}, vao = 0, vbo = 0, white = 0, fbo = 0, fboTex = 0;
   int maxTex = 0, maxLayers = 0;
+  bool software = false;  // Mesa's llvmpipe or softpipe
   int swapInterval = -2;  // unknown
   int hz = 60;            // display rate, for pacing
 
@@ -152,6 +153,8 @@ struct GLGraphics::Impl {
   bool createObjects(int w, int h) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     GLint maxRb = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     if (w > maxTex || h > maxTex || w > maxRb || h > maxRb) return false;
@@ -379,7 +382,11 @@ struct GLGraphics::Impl {
     const bool filtered = (g.flags & ImageFlags::Filtered) != 0;
     const bool mip = (g.flags & ImageFlags::Mipmapped) != 0;
     const GLint mag = filtered ? GL_LINEAR : GL_NEAREST;
-    const GLint min = mip ? (filtered ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
+    // Blending two mipmap levels roughly doubles the cost of a pixel on a software renderer;
+    // there one level is sampled.
+    const GLint min = !mip       ? mag
+                      : filtered ? (software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
+                                 : GL_NEAREST_MIPMAP_NEAREST;
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -394,7 +401,8 @@ struct GLGraphics::Impl {
       g.tilesX = (img.width + g.tileW - 1) / g.tileW;
       g.tilesY = (img.height + g.tileH - 1) / g.tileH;
       const int layers = img.cells * g.tilesX * g.tilesY;
-      g.layersPerTex = std::max(1, std::min(layers, maxLayers));
+      const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
+      g.layersPerTex = std::max(1, std::min(layers, layerCap));
       const int texCount = (layers + g.layersPerTex - 1) / g.layersPerTex;
       g.tex.assign(static_cast<std::size_t>(texCount), 0);
       glGenTextures(texCount, g.tex.data());
@@ -773,8 +781,9 @@ void GLGraphics::setEventPump(EventPump* pump) {
 void GLGraphics::setFramePacing(bool on) {
   p_->pacing = on;
 }
-void GLGraphics::setTextureLimit(int px) {
+void GLGraphics::setTextureLimit(int px, int layers) {
   p_->textureLimit = std::max(px, 0);
+  p_->layerLimit = std::max(layers, 0);
 }
 
 std::vector<std::uint8_t> GLGraphics::readPixels(int x, int y, int w, int h) {

@@ -52,8 +52,9 @@ class GLGraphics final : public Graphics {
   void setEventPump(EventPump* pump);
   // Off: flips never sleep, whatever the sync (benchmarks, tests).
   void setFramePacing(bool on);
-  // Largest texture side used for uploads; pictures beyond it go up in tiles. 0: the GL limit.
-  void setTextureLimit(int px);
+  // Largest texture side used for uploads, pictures beyond it going up in tiles, and most layers
+  // in one array texture; 0: the GL limits. For tests of the tiling.
+  void setTextureLimit(int px, int layers = 0);
 
   // Framebuffer pixels at absolute screen coordinates, RGBA, rows top to bottom. Pixels outside
   // the screen read as zero.

@@ -437,6 +437,14 @@ TEST_F(GL, CellsAndPicturesWiderThanATexture) {
   for (int x = 0; x < 20; ++x) EXPECT_EQ(at(5 + x, 31), (Px{10 * x + 5, 0, 0})) << x;
   gfx.setTextureLimit(0);
 
+  // Cells spread over several array textures when there are more than one may hold.
+  gfx.setTextureLimit(0, 2);
+  auto five = Solid(
+      3, 3, {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}, {40, 0, 0, 255}, {50, 0, 0, 255}});
+  for (int c = 0; c < 5; ++c) gfx.drawImage(five.get(), 60.0f + 6 * c, 30, c);
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(at(61 + 6 * c, 31), (Px{10 * c + 10, 0, 0})) << c;
+  gfx.setTextureLimit(0);
+
   // One cell wider than any GL texture: its far end still draws.
   auto wide = Solid(20000, 2, {{0, 0, 200, 255}});
   for (int y = 0; y < 2; ++y)
