@@ -1,0 +1,163 @@
+// assetgen OUTDIR [NAME...]: paints and synthesises the catalogue's files (all, or the named
+// ones) into OUTDIR, laid out as "Grafix/..." below it is laid out in the program.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "painters.h"
+
+namespace {
+
+using namespace ag;
+
+struct Job {
+  const char* prefix;  // file name without "Grafix/" starts with this
+  PictureFn pic;
+  SoundFn snd;
+};
+
+const Job kJobs[] = {
+    {"DataBar", PaintDataBar, nullptr},
+    {"LK4Help", PaintHelp, nullptr},
+    {"DspComp", PaintComplete, nullptr},
+    {"MailComp", PaintComplete, nullptr},
+    {"HighScore", PaintHighScore, nullptr},
+    {"Triangle", PaintTriangle, nullptr},
+    {"Stop", PaintStop, nullptr},
+    {"TurnTable", PaintTurnTable, nullptr},
+    {"RHroofH", PaintRoof, nullptr},
+    {"RHside", PaintRoundhouseSide, nullptr},
+    {"LocoReds", PaintTopCar, nullptr},
+    {"LocoGren", PaintTopCar, nullptr},
+    {"LocoBlue", PaintTopCar, nullptr},
+    {"LocoExpr", PaintTopCar, nullptr},
+    {"TendReds", PaintTopCar, nullptr},
+    {"TendGren", PaintTopCar, nullptr},
+    {"TendBlue", PaintTopCar, nullptr},
+    {"TendExpr", PaintTopCar, nullptr},
+    {"PasRedTop", PaintTopCar, nullptr},
+    {"PasYelTop", PaintTopCar, nullptr},
+    {"PasGrnTop", PaintTopCar, nullptr},
+    {"FrBoxTop", PaintTopCar, nullptr},
+    {"TankTop", PaintTopCar, nullptr},
+    {"GondTop", PaintTopCar, nullptr},
+    {"MailCarTop", PaintTopCar, nullptr},
+    {"PasExpTop", PaintTopCar, nullptr},
+    {"WheelPilot", PaintPilotWheel, nullptr},
+    {"Wheel", PaintWheel, nullptr},
+    {"LocoBells", PaintBells, nullptr},
+    {"Portals", PaintPortals, nullptr},
+    {"Portal8", PaintPortalSide, nullptr},
+    {"LocoAmer", PaintEngine, nullptr},
+    {"LocoMogul", PaintEngine, nullptr},
+    {"LocoCons", PaintEngine, nullptr},
+    {"LocoExp", PaintEngine, nullptr},
+    {"Tend", PaintTender, nullptr},
+    {"Bag", PaintCoach, nullptr},
+    {"Pas", PaintCoach, nullptr},
+    {"MailCarSide", PaintCoach, nullptr},
+    {"FreightBox", PaintFreight, nullptr},
+    {"TankSide", PaintFreight, nullptr},
+    {"GondSide", PaintFreight, nullptr},
+    {"TrkBed", PaintTrackBed, nullptr},
+    {"HeadLight", PaintHeadLight, nullptr},
+    {"LampPost", PaintLamp, nullptr},
+    {"FuelDoor", PaintFuelDoor, nullptr},
+    {"Fueling", PaintFueling, nullptr},
+    {"CoalTend", PaintCoal, nullptr},
+    {"BrickWall", PaintBrickWall, nullptr},
+    {"MailDoor", PaintMailDoor, nullptr},
+    {"Smoke2aa", PaintSmoke, nullptr},
+    {"Backgrds/BkTk60", PaintMap, nullptr},
+    {"Backgrds/TUNN", PaintCover, nullptr},
+    {"LK4Title", PaintTitle, nullptr},
+    {"LOCO440H", PaintTitleEngine, nullptr},
+    {"ControlsText", PaintControls, nullptr},
+    {"HelpText5", PaintHelpText, nullptr},
+    {"Steam200", nullptr, SynthSteam},
+    {"Crash", nullptr, SynthCrash},
+    {"BellDingDong", nullptr, SynthBell},
+    {"WhsOgg", nullptr, SynthWhistle},
+    {"Rain", nullptr, SynthRain},
+    {"Metal", nullptr, SynthMetal},
+    {"RockSlide", nullptr, SynthRockSlide},
+    {"Coupling", nullptr, SynthCoupling},
+};
+
+const Job* FindJob(const AssetEntry& e) {
+  const char* file = e.name + std::strlen("Grafix/");
+  for (const Job& j : kJobs)
+    if (std::strncmp(file, j.prefix, std::strlen(j.prefix)) == 0) return &j;
+  return nullptr;
+}
+
+int Generate(const AssetEntry& e, const std::string& out) {
+  const Job* job = FindJob(e);
+  if (!job) {
+    std::fprintf(stderr, "assetgen: no painter for %s\n", e.name);
+    return 1;
+  }
+  const std::string path = out + "/" + e.name;
+  if (e.isPicture()) {
+    Raster r = job->pic(e);
+    if (r.w != e.width || r.h != e.height) {
+      std::fprintf(stderr, "assetgen: %s painted %dx%d, wants %dx%d\n", e.name, r.w, r.h,
+                   e.width, e.height);
+      return 1;
+    }
+    if (e.format == AssetFormat::Jpeg)
+      WriteJpeg(path, r, e.slot == AssetSlot::HelpPict ? 90 : 92);
+    else {
+      if (e.alpha) Bleed(r);
+      WritePng(path, r, e.alpha);
+    }
+  } else {
+    std::vector<float> s = job->snd(e);
+    if (static_cast<std::int64_t>(s.size()) != e.frames * e.channels) {
+      std::fprintf(stderr, "assetgen: %s has the wrong length\n", e.name);
+      return 1;
+    }
+    if (e.format == AssetFormat::Wav)
+      WriteWav(path, s, e.channels, e.rate, static_cast<std::uint32_t>(HashName(e.name)));
+    else
+      WriteOgg(path, s, e.channels, e.rate, static_cast<int>(HashName(e.name) & 0x7fffffff));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: assetgen OUTDIR [Grafix/NAME ...]\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  mkdir(out.c_str(), 0755);
+  mkdir((out + "/Grafix").c_str(), 0755);
+  mkdir((out + "/Grafix/Backgrds").c_str(), 0755);
+  std::vector<const AssetEntry*> todo;
+  for (int i = 2; i < argc; ++i) {
+    const AssetEntry* e = FindAsset(argv[i]);
+    if (!e) {
+      std::fprintf(stderr, "assetgen: unknown file %s\n", argv[i]);
+      return 2;
+    }
+    todo.push_back(e);
+  }
+  if (todo.empty())
+    for (const AssetEntry& e : kAssetCatalogue) todo.push_back(&e);
+  int failed = 0;
+  for (const AssetEntry* e : todo) {
+    try {
+      failed |= Generate(*e, out);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "assetgen: %s: %s\n", e->name, ex.what());
+      failed = 1;
+    }
+  }
+  return failed;
+}
