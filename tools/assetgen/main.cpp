@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -134,6 +135,19 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: assetgen OUTDIR [Grafix/NAME ...]\n");
     return 2;
+  }
+  if (std::strcmp(argv[1], "--map-crop") == 0 && argc >= 5) {
+    // Review aid: a PNG crop of the map, x from argv[2], width argv[3], per output argv[4..].
+    const Raster map = PaintMap(*FindAsset("Grafix/Backgrds/BkTk60.jpg"));
+    const int w = std::atoi(argv[3]);
+    for (int i = 4; i < argc; ++i) {
+      const int x0 = std::atoi(argv[2]) + (i - 4) * w;
+      Raster r(w, map.h);
+      for (int y = 0; y < map.h; ++y)
+        for (int x = 0; x < w; ++x) std::memcpy(r.at(x, y), map.at(x0 + x, y), 4);
+      WritePng(argv[i], r, false);
+    }
+    return 0;
   }
   const std::string out = argv[1];
   mkdir(out.c_str(), 0755);

@@ -2,6 +2,4 @@
 #include "painters.h"
 namespace ag {
 Raster PaintHelp(const AssetEntry& e) { return Raster(e.width, e.height); }
-Raster PaintMap(const AssetEntry& e) { return Raster(e.width, e.height); }
-Raster PaintCover(const AssetEntry& e) { return Raster(e.width, e.height); }
 }
