@@ -767,6 +767,9 @@ MapModel& TheMap() {
 
 Raster PaintMap(const AssetEntry&) { return TheMap().finished; }
 
+const Raster& MapPicture() { return TheMap().finished; }
+float MapRail(int x, int track) { return TheMap().rail(x, track); }
+
 Raster PaintCover(const AssetEntry& e) {
   MapModel& m = TheMap();
   const int t = e.index;

@@ -55,6 +55,10 @@ Raster PaintRoundhouseSide(const AssetEntry& e);
 void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle);
 void DrawCoachSide(cairo_t* cr, const char* name);
 
+// The finished map and the track tables it was painted from.
+const Raster& MapPicture();
+float MapRail(int x, int track);
+
 // Sounds.
 std::vector<float> SynthSteam(const AssetEntry& e);
 std::vector<float> SynthCrash(const AssetEntry& e);
