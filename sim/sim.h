@@ -1,7 +1,15 @@
 #pragma once
 // The routines of the railway simulation. Each takes the state explicitly; the rest keep the
 // names the game rules give them.
+#include <string>
+
 #include "sim/game.h"
+
+// Start-up: the play screen's pictures, sounds and channels from the embedded catalogue (the
+// files registered first), and the three image fonts (absent when the font file is missing).
+void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer);
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+void LoadFonts(Game& g, const std::string& path = kSystemFont);
 
 // Start-up: the tables the entry point fills (car sizes, chuff envelope, bell, sand, NCar,
 // roundhouse spans).

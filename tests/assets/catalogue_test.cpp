@@ -1,5 +1,4 @@
 #include "sim/catalogue.h"
-#include "tests/support/blank_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "sim/assets.h"
+#include "tests/support/blank_assets.h"
 
 TEST(Catalogue, HoldsTheEightyFourFilesOnce) {
   std::set<std::string> names;

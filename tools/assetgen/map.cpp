@@ -444,8 +444,8 @@ void DrawTrack(cairo_t* cr, const MapModel& m, const Run& r, int xa, int xb, int
   // Rails: two 1-px lines at +-2.35, steel grey with a bright head.
   for (double off : {-2.35, 2.35}) {
     Polyline(cr, Offset(m, r, xa, xb, off));
-    cairo_set_line_width(cr, 1.0);
-    Src(cr, rgb8(188, 190, 196));
+    cairo_set_line_width(cr, 1.4);
+    Src(cr, rgb8(222, 224, 230));
     cairo_stroke(cr);
   }
 }
@@ -622,7 +622,7 @@ void MapModel::Paint() {
     cairo_close_path(cr);
     Src(cr, rgb8(138, 130, 120));
     cairo_fill_preserve(cr);
-    Src(cr, rgb8(176, 168, 150));
+    Src(cr, rgb8(158, 150, 134));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
   };

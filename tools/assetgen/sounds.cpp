@@ -187,7 +187,7 @@ std::vector<float> SynthSteam(const AssetEntry& e) {
   const double rms = (Rms(ch[0]) + Rms(ch[1])) / 2;
   for (Buf& b : ch) {
     Gain(b, Db(-12) / rms);
-    SoftLimit(b, Db(-2.2));
+    SoftLimit(b, Db(-3.4));
   }
   return Interleave(ch, e.frames);
 }
@@ -350,7 +350,8 @@ std::vector<float> SynthMetal(const AssetEntry& e) {
   }
   // Eight rail joints, each two axles 0.2 s apart.
   for (int k = 0; k < 8; ++k) {
-    const long at = std::lround(k * 42997.5);
+    // Half a rail length in, so the loop's seam falls between joints.
+    const long at = std::lround(k * 42997.5) + 21499;
     for (int axle = 0; axle < 2; ++axle) {
       Buf clack = Ring(r, rate, 0.12, 6, 700, 3200, 0.03, 0.09);
       Buf knock = Thud(rate, 0.12, 160, 90, 0.025);

@@ -65,7 +65,7 @@ void TopEngine(cairo_t* cr, const TopLivery& l, bool express) {
   Src(cr, rgb8(70, 70, 76));
   cairo_fill(cr);
   cairo_arc(cr, 20, 0, express ? 2.0 : 3.2, 0, 2 * kPi);
-  Src(cr, rgb8(14, 14, 16));
+  Src(cr, rgb8(0, 0, 0));  // the bore
   cairo_fill(cr);
   // Headlamp at +37.
   FillRect(cr, 34, -2.5, 39, 2.5, rgb8(70, 70, 76));

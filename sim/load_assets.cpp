@@ -1,0 +1,120 @@
+// Start-up loading of the play screen's pictures, sounds, channels and fonts, in the order the
+// entry point does it.
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/mixer.h"
+#include "sim/assets.h"
+#include "sim/catalogue.h"
+#include "sim/sim.h"
+
+namespace {
+
+const AssetEntry& Entry(const char* name) {
+  const AssetEntry* e = FindAsset(name);
+  if (!e) throw std::logic_error(std::string("not in the catalogue: ") + name);
+  return *e;
+}
+
+// Loads one picture row into its Assets slot; the handle is the row's.
+plat::Image* LoadPicture(Assets& A, plat::ImageLoader& loader, const char* name) {
+  const AssetEntry& e = Entry(name);
+  std::unique_ptr<plat::Image> img =
+      e.cells > 1 ? loader.loadAnimImage(name, e.cellWidth(), e.height, 0, e.cells, e.flags)
+                  : loader.loadImage(name, e.flags);
+  if (!img) throw std::runtime_error(std::string("cannot load ") + name);
+  plat::Image* p = A.keep(std::move(img));
+  plat::setImageHandle(p, e.handleX, e.handleY);
+  *AssetImageSlot(A, e) = p;
+  return p;
+}
+
+const plat::Sound* LoadSound(Assets& A, const plat::Embedded& files, const char* name) {
+  const AssetEntry& e = Entry(name);
+  std::unique_ptr<plat::Sound> s =
+      plat::loadSound(files, name, e.loop ? plat::SoundFlags::Loop : 0);
+  if (!s) throw std::runtime_error(std::string("cannot load ") + name);
+  A.sounds.push_back(std::move(s));
+  *AssetSoundSlot(A, e) = A.sounds.back().get();
+  return A.sounds.back().get();
+}
+
+}  // namespace
+
+void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer) {
+  Assets& A = *g.A;
+  loader.autoImageFlags(15);
+  loader.setMaskColor(0, 0, 0);
+  loader.autoMidHandle(false);
+
+  for (const char* n :
+       {"Grafix/DataBarX.png", "Grafix/DataBarY.png", "Grafix/DataBarZ.png", "Grafix/LK4Help.jpg",
+        "Grafix/DspComp.png", "Grafix/MailComp.png", "Grafix/HighScore.png"})
+    LoadPicture(A, loader, n);
+
+  loader.autoMidHandle(true);
+  for (const char* n : {"Grafix/Triangle.png", "Grafix/Stop.png", "Grafix/TurnTable.png",
+                        "Grafix/RHroofH.png", "Grafix/RHside.png"})
+    LoadPicture(A, loader, n);
+  for (const AssetEntry& e : kAssetCatalogue)
+    if (e.slot == AssetSlot::STOK) LoadPicture(A, loader, e.name);
+  for (const AssetEntry& e : kAssetCatalogue)
+    if (e.slot == AssetSlot::WHEL) LoadPicture(A, loader, e.name);
+  for (const char* n : {"Grafix/WheelPilot.png", "Grafix/LocoBells.png", "Grafix/Portals.png",
+                        "Grafix/Portal8.png"})
+    LoadPicture(A, loader, n);
+  loader.autoMidHandle(false);
+
+  for (const AssetEntry& e : kAssetCatalogue)
+    if (e.slot == AssetSlot::SIDE) LoadPicture(A, loader, e.name);
+
+  for (const char* n : {"Grafix/TrkBed.png", "Grafix/HeadLight.png", "Grafix/LampPost.png",
+                        "Grafix/Fueling.png", "Grafix/FuelDoor.png", "Grafix/CoalTend.png",
+                        "Grafix/BrickWall.png", "Grafix/MailDoor.png"})
+    LoadPicture(A, loader, n);
+
+  // Sounds and the channel table: 1..7 and 9..11 cued paused, 8 never plays, 12 waits for the
+  // coupling impact.
+  const plat::Embedded& files = *g.sys.embedded;
+  A.Chan = {};
+  const plat::Sound* chug = LoadSound(A, files, "Grafix/Steam200.ogg");
+  for (int c = 1; c <= 4; ++c) {
+    A.Chan[c] = mixer.allocChannel();
+    mixer.cueSound(chug, A.Chan[c]);
+  }
+  const struct {
+    const char* name;
+    int chan;
+  } cued[] = {{"Grafix/Crash.ogg", 5},  {"Grafix/BellDingDong.wav", 6},
+              {"Grafix/WhsOgg.ogg", 7}, {"Grafix/Rain.wav", 9},
+              {"Grafix/Metal.ogg", 10}, {"Grafix/RockSlide.ogg", 11}};
+  for (const auto& s : cued) {
+    const plat::Sound* snd = LoadSound(A, files, s.name);
+    A.Chan[s.chan] = mixer.allocChannel();
+    mixer.cueSound(snd, A.Chan[s.chan]);
+    if (s.chan == 7) A.Chan[8] = mixer.allocChannel();
+  }
+  LoadSound(A, files, "Grafix/Coupling.ogg");
+  A.Chan[12] = mixer.allocChannel();
+  mixer.setChannelVolume(A.Chan[7], 0.975f);
+  mixer.setChannelVolume(A.Chan[11], 2.0f);
+  mixer.setChannelVolume(A.Chan[12], 2.8f);
+
+  LoadPicture(A, loader, "Grafix/Smoke2aa.png");
+  LoadPicture(A, loader, "Grafix/Backgrds/BkTk60.jpg");
+  for (const AssetEntry& e : kAssetCatalogue)
+    if (e.slot == AssetSlot::TUNN) LoadPicture(A, loader, e.name);
+}
+
+void LoadFonts(Game& g, const std::string& path) {
+  Assets& A = *g.A;
+  const int sizes[3] = {16, 22, 33};
+  const plat::ImageFont** slots[3] = {&A.font14, &A.font20, &A.font32};
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<plat::ImageFont> f = plat::loadImageFont(path, sizes[i]);
+    *slots[i] = f.get();
+    if (f) A.fonts.push_back(std::move(f));
+  }
+}
