@@ -494,9 +494,10 @@ struct GLGraphics::Impl {
 
 GLGraphics::GLGraphics() : p_(std::make_unique<Impl>(*this)) {}
 
+// SDL's video stays up for the life of the process: shutting its X11 driver down and starting it
+// again in one process fails now and then ("x11 not available").
 GLGraphics::~GLGraphics() {
   endGraphics();
-  if (p_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void GLGraphics::graphics(int w, int h, int depth, int hz) {

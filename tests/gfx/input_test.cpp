@@ -96,6 +96,18 @@ TEST_F(SDLInputTest, HeldKeysAreLetGoWhenGraphicsOpenAgainButHitsStay) {
   EXPECT_EQ(input.keyHit(27), 1);
 }
 
+TEST_F(SDLInputTest, LosingFocusLetsGoOfHeldKeys) {
+  push(key(SDL_KEYDOWN, SDLK_w));
+  input.pumpEvents();
+  EXPECT_TRUE(input.keyDown(87));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  input.pumpEvents();
+  EXPECT_FALSE(input.keyDown(87));
+}
+
 TEST_F(SDLInputTest, ButtonsMapLeftRightMiddle) {
   push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
   push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));

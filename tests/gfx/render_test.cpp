@@ -556,6 +556,21 @@ TEST_F(GL, FlipShowsTheFrameAndKeepsState) {
   EXPECT_EQ(at(1, 1), kWhite);
 }
 
+TEST(GLPacing, FlipsKeepToTheDisplayRateEvenWithoutVerticalSync) {
+  plat::GLGraphics gfx;
+  gfx.graphics(32, 32, 24, 60);
+  const double period = 1.0 / gfx.desktopHertz();
+  for (const auto sync : {plat::FlipSync::Paced, plat::FlipSync::VBlank}) {
+    gfx.flip(sync);
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    for (int i = 0; i < 6; ++i) gfx.flip(sync);
+    const double took =
+        static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
+    // Only a lower bound: a busy machine may make flips late, never early.
+    EXPECT_GE(took, 5 * period) << (sync == plat::FlipSync::Paced ? "paced" : "vblank");
+  }
+}
+
 TEST(GLDisplay, ModesAndDesktop) {
   plat::GLGraphics gfx;
   ASSERT_GE(gfx.countGraphicsModes(), 1);
