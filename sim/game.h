@@ -235,8 +235,10 @@ struct Game {
   // car dynamics
 
   // switches and turntables
+  Table<float, 10> TTDIST{};  // distance along the bridge per engine or tender slot, 0 = not fixed
 
   // couplers and trains
+  std::int32_t NDSPOLD = 0;  // lettered cars in the driven train at the previous rebuild
 
   // rewind
 
