@@ -316,6 +316,7 @@ struct FuelTest : DynamicsTest {
     phys::LayTrack(g, 1, 9000, 10000, 200);
     phys::LayTrack(g, 3, 9000, 10000, 230);
     g.COUNT1 = 16;
+    g.CONSUM = 0;  // the levels stay as set (the locomotive model tops up only at COUNT1 24)
   }
 };
 

@@ -133,3 +133,48 @@ TEST_F(ScenarioTest, SettingUpCouplingsHoldWhileTheCarsSettle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in first game on the real layout, as play starts it.
+struct FirstGameTest : ::testing::Test {
+  Harness h;
+  Game& g = h.g;
+  void SetUp() override {
+    h.clock.setPerRead(1);
+    MapsTrack(g);
+    Launcher(g);
+    Variables(g);
+    g.RWNDCNT = 62;
+    g.COUPLE = 4;
+    g.SWTRN = 6;
+    Trains(g);
+  }
+};
+
+TEST_F(FirstGameTest, TheTrainSettlesThenDrivesOffTogether) {
+  phys::Frames(g, 120);
+  EXPECT_EQ(g.CRASH, 0);
+  // The couplings set out by the new game settle with the brakes on.
+  for (int c : {1, 5, 10, 11, 12, 13}) {
+    EXPECT_LT(std::fabs(g.XTd[c]), 0.1) << c;
+    EXPECT_EQ(g.TRAIN[c], 1) << c;
+  }
+  const float x0 = g.XX[1];
+  g.BRAKE[1] = 0;
+  g.THROT[1] = 6;
+  phys::Frames(g, 60 * 20);
+  EXPECT_EQ(g.CRASH, 0);
+  EXPECT_GT(g.XX[1], x0 + 100);
+  EXPECT_GT(g.XTd[1], 5);
+  for (int c : {1, 5, 10, 11, 12, 13}) {
+    EXPECT_EQ(g.TK[c], 1) << c;
+    EXPECT_EQ(g.ONTR[c], 1) << c;
+    EXPECT_NEAR(g.XTd[c], g.XTd[1], 1) << c;
+  }
+  EXPECT_EQ(g.COL[1], 5);
+  EXPECT_EQ(g.COL[13], 0);
+  EXPECT_EQ(g.COR[13], 12);
+}
+
+}  // namespace
