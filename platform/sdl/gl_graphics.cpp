@@ -561,8 +561,10 @@ void GLGraphics::flip(FlipSync sync) {
     const Impl::Box b = p.letterbox(dw, dh);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (b.x > 0 || b.y > 0 || b.w < dw || b.h < dh) {  // black bars
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     const bool exact = b.w % w_ == 0 && b.h % h_ == 0;
     glBlitFramebuffer(0, 0, w_, h_, b.x, dh - b.y - b.h, b.x + b.w, dh - b.y, GL_COLOR_BUFFER_BIT,
                       exact ? GL_NEAREST : GL_LINEAR);
