@@ -375,3 +375,39 @@ TEST_F(NewGameTest, LauncherSendsTheSecondTrainTowardTheMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Choices read from a damaged preference file must not reach past the tables.
+TEST_F(NewGameTest, ChoicesOutsideTheirRangesStayInsideTheTables) {
+  Choose(1, 1, 1, 200, 4, 0, 0);
+  NewGame();
+  EXPECT_EQ(g.LLL, 1);
+  EXPECT_EQ(g.LL, 1);
+  EXPECT_EQ(g.XX[1], 1820);
+
+  Choose(1, 2, 1, 0, 4, 0, 0);
+  NewGame();
+  EXPECT_EQ(g.LL, 1);
+  EXPECT_EQ(g.XX[1], 5740);
+
+  // The dispatcher's second train would come from "station 9": there is none.
+  Choose(2, 0, 1, 1, 4, 0, 1);
+  NewGame();
+  EXPECT_EQ(g.LLL2, 3);
+  EXPECT_EQ(g.XX[3], 28220);  // still parked
+  EXPECT_EQ(g.TK[3], 7);
+
+  g.MODE = 1;
+  g.LLL2 = 200;
+  g.LAUNCH = 5;
+  Launcher(g);
+  EXPECT_EQ(g.LAUNCH, 5);
+
+  // A link to a slot that holds no car ends a train walk.
+  g.COR[1] = 200;
+  Trains(g);
+  EXPECT_EQ(g.NOSR[1], 1);
+}
+
+}  // namespace
