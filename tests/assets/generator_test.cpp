@@ -11,6 +11,9 @@
 
 namespace fs = std::filesystem;
 
+#ifdef LK_ASSETGEN
+#include <unistd.h>
+
 namespace {
 
 std::vector<char> Bytes(const fs::path& p) {
@@ -22,6 +25,7 @@ const char* kFiles[] = {"Grafix/Triangle.png", "Grafix/WheelPilot.png", "Grafix/
                         "Grafix/CoalTend.png", "Grafix/Coupling.ogg",   "Grafix/BellDingDong.wav"};
 
 }  // namespace
+#endif
 
 TEST(Generator, IsDeterministicAndMatchesTheCommittedFiles) {
 #ifndef LK_ASSETGEN

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       const int x0 = std::atoi(argv[2]) + (i - 4) * w;
       Raster r(w, map.h);
       for (int y = 0; y < map.h; ++y)
-        for (int x = 0; x < w; ++x) std::memcpy(r.at(x, y), map.at(x0 + x, y), 4);
+        for (int x = 0; x < w && x0 + x < map.w; ++x) std::memcpy(r.at(x, y), map.at(x0 + x, y), 4);
       WritePng(argv[i], r, false);
     }
     return 0;

@@ -552,15 +552,23 @@ void MapModel::Paint() {
   // EsterBurg town: a street grid, a church and a castle.
   for (double y = 30; y < H; y += 80) Road(cr, {{29560, y}, {30700, y + 6}}, 5);
   for (double x = 29640; x < 30700; x += 150) Road(cr, {{x, 0}, {x + 10, 352}}, 5);
-  for (int k = 0; k < 260; ++k) {
-    const double w = rng.range(10, 20), h = rng.range(9, 16);
-    const double x = rng.range(29560, 30700 - w), y = rng.range(0, H - h);
-    const double gx = std::fmod(x - 29640 + 300, 150.0), gy = std::fmod(y - 30 + 160, 80.0);
-    if (gx < 8 || gx > 150 - w - 4 || gy < 8 || gy > 80 - h - 4) continue;
-    if (dAt(x, y) < 12 || dAt(x + w, y + h) < 12 || !Free(x, y, w, h)) continue;
-    gPlaced.push_back({x, y, w, h});
-    House(cr, x, y, w, h, kRoofs[rng.below(5)], rng.uni() < 0.5);
-  }
+  gPlaced.push_back({30050, 180, 80, 50});   // church
+  gPlaced.push_back({30465, 75, 150, 120});  // castle
+  // Terraces along every street: houses shoulder to shoulder, gardens behind.
+  for (double sy = 30; sy < H; sy += 80)
+    for (int side = -1; side <= 1; side += 2)
+      for (double x = 29650; x < 30690;) {
+        const double w = rng.range(11, 19), h = rng.range(10, 14);
+        const double y = side < 0 ? sy + (x - 29560) * 6 / 1140 - 5 - h : sy + (x - 29560) * 6 / 1140 + 5;
+        const double gx = std::fmod(x - 29640 + 300, 150.0);
+        if (gx < 9 || gx > 150 - w - 6 || y < 0 || y + h > H || rng.uni() < 0.12 || !Free(x, y, w, h - 2)) {
+          x += 6;
+          continue;
+        }
+        gPlaced.push_back({x, y, w, h - 2});
+        House(cr, x, y, w, h, kRoofs[rng.below(5)], true);
+        x += w + 1;
+      }
   {
     // Church: a cross-shaped roof with a tower.
     const double cx = 30060, cy = 200;

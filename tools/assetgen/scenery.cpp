@@ -269,6 +269,20 @@ Raster PaintRoundhouseSide(const AssetEntry& e) {
       const double cx = std::fmod(x, 140.0) - 70;
       if (std::abs(cx) < 52 && y > 96 + 14 * (1 - (cx / 52) * (cx / 52))) r.at(x, y)[3] = 0;
     }
+  // Windows in the wall band, one over each bay.
+  for (int bay = 0; bay * 140 + 70 < e.width; ++bay) {
+    const int cx = bay * 140 + 70;
+    for (int y = 46; y < 84; ++y)
+      for (int x = cx - 16; x <= cx + 16; ++x) {
+        if (x < 0 || x >= e.width) continue;
+        const double top = 46 + 10 * (1 - std::sqrt(std::max(0.0, 1 - ((x - cx) / 16.0) * ((x - cx) / 16.0))));
+        if (y < top) continue;
+        std::uint8_t* p = r.at(x, y);
+        const bool bar = (x - cx) % 8 == 0 || (y - 46) % 10 == 0;
+        const double v = bar ? 170 : 96;
+        p[0] = U8(v), p[1] = U8(v), p[2] = U8(v * 1.04), p[3] = 255;
+      }
+  }
   // Entrance pillar px 0-50 and back wall px 1410-1489, full height.
   Bricks(r, 0, 110, 50, 329, 226, 150, 25, 9, n);
   Bricks(r, 1410, 110, e.width, 329, 218, 146, 36, 9, n);

@@ -253,7 +253,7 @@ Raster PaintTitle(const AssetEntry& e) {
   SetSerifFont(cr, 96);
   const std::string s = "Larkhaven";
   const double w = TextWidth(cr, s);
-  const double x = (e.width - w) / 2, y = 116;
+  const double x = (e.width - w) / 2 - 34, y = 116;
   // Engraved: dark cut below right, bright edge above left, gold face.
   cairo_move_to(cr, x + 2, y + 2);
   cairo_text_path(cr, s.c_str());
@@ -274,7 +274,7 @@ Raster PaintTitle(const AssetEntry& e) {
   cairo_stroke(cr);
   // A small engine silhouette on the rail at the right end.
   cairo_save(cr);
-  cairo_translate(cr, 585, 128);
+  cairo_translate(cr, 628, 128);
   cairo_scale(cr, 0.16, 0.16);
   cairo_translate(cr, -256, -251);
   cairo_translate(cr, 256, 251);
@@ -414,6 +414,7 @@ const Para kHelp[] = {
     {1, "Larkhaven is a steam railway on a long strip of country between the harbour town of WestPort in the west and the old city of EsterBurg in the east. You drive one of four steam engines, couple and uncouple cars with the mouse, work the switches and turntables, keep your engine supplied with water, coal and sand, and deliver cars or mail on time."},
     {1, "The play screen has three bands. At the top is the map: the whole railway seen from above, with every train, switch, signal and station. In the middle is the data bar with the gauges of the engine you drive. At the bottom is the side view: the train you follow seen from the side, with its wheels, rods, smoke and steam, and the scenery it passes."},
     {0, "The data bar"},
+    {5, ""},
     {1, "The thin strip along the top of the bar is a line diagram of the whole railway; small markers show where each engine is. Below it, from west to east:"},
     {2, "WATER, COAL and SAND: what is left in the tender, in per cent. An engine without water or coal loses its steam; without sand it slips more easily."},
     {2, "GRADE: the slope under the engine in per cent, with two green lines that tilt with it."},
@@ -426,7 +427,10 @@ const Para kHelp[] = {
     {0, "Driving"},
     {1, "The throttle is signed along the map: the Right arrow moves it one notch toward the east, the Left arrow toward the west, whichever way the engine faces. Hold both arrows to shut it. Space puts the brake on and off. With the Brake-Throttle Link option, opening the throttle releases the brake and braking shuts the throttle."},
     {1, "Heavy trains start slowly and grades matter: a long train may stall on a climb and run away on the way down. When the wheels slip, close the throttle a notch or two and use sand (S). Boiler pressure (P and Shift+P) trades pulling force against water and coal."},
-    {1, "The robot driver (R) takes over the engine: it drives at a steady speed, always takes the lower branch and stops for red signals. Press Space to take the train back."},
+    {1, "The robot driver (R) takes over the engine: it drives at a steady speed and always takes the lower branch at switches. Press Space to take the train back."},
+    {0, "The engines"},
+    {1, "Four engines work the line. Tab chooses which one you drive; the colour box in the data bar shows it."},
+    {3, ""},
     {0, "Switches and signals"},
     {1, "Where two tracks part, the train takes the branch chosen with the Up and Down arrows; the choice stays until you change it. Block signals stand between the main line and the passing loops: a red light shows that an engine is in the block ahead."},
     {0, "Turntables and roundhouses"},
@@ -434,7 +438,10 @@ const Para kHelp[] = {
     {0, "Fuelling"},
     {1, "Seven fuelling points stand along the railway, each with a coaling tower and a water column. Stop with the tender under the chute: water, coal and sand are refilled while you stand there, and the coal can be heard pouring. With fixed levels the engines are topped up by themselves; with variable levels (always in Dispatcher) they use what they burn. In an emergency, F gives a small top-up when the engine stands out of steam."},
     {0, "Coupling with the mouse"},
-    {1, "Point at the gap between two cars in the map. A red cross means they are not coupled: click to couple them. A yellow ring means they are coupled: click to part them. A small grey ring means there is no pair of couplers there. The car on the right must be standing. An engine and its tender never part. Cars also couple by themselves when they run together gently; hard impacts can break a coupling."},
+    {1, "Point at the gap between two cars in the map. A red cross means they are not coupled: click to couple them. A yellow ring means they are coupled: click to part them. A small grey ring means there is no pair of couplers there. The car on the right must be standing. An engine and its tender never part. Hard impacts can break a coupling."},
+    {0, "The cars"},
+    {1, "Passenger trains run in three sets of coaches and baggage cars, red, yellow and green. Freight trains are made of box cars, tank cars and gondolas. The mail train has its own mail car, and the express runs with black and gold coaches."},
+    {4, ""},
     {0, "The modes"},
     {1, "Setup chooses the starting station and direction, the engine, up to nine cars and whether a second train runs. Free play has no score: drive where you like, with day and night and the weather if you wish."},
     {1, "Dispatcher: lettered cars stand on the sidings along the line. Collect them and leave each on the target frame that carries its letter, then bring the rest to the UNCOUPLE LETTERED CARS area of the far terminal. You gain 10 points for each lettered car taken into your train and lose 10 when one leaves it; each delivery is worth 20 and each car left at the terminal 20 more. An emergency top-up costs 20 and a rewind after a crash 40. The best score is kept."},
@@ -478,19 +485,76 @@ Raster PaintHelpText(const AssetEntry& e) {
   for (const Para& p : kHelp) {
     Src(cr, rgb8(30, 26, 22));
     if (p.kind == 0) {
-      y += 30;
-      SetFont(cr, true, 22);
+      y += 34;
+      SetFont(cr, true, 23);
       Src(cr, rgb8(110, 40, 20));
       Text(cr, p.text, 40, y);
-      y += 32;
+      cairo_rectangle(cr, 40, y + 8, 736, 1);
+      Src(cr, rgb8(190, 170, 150));
+      cairo_fill(cr);
+      y += 36;
     } else if (p.kind == 1) {
-      SetFont(cr, false, 18);
-      y = Wrap(cr, p.text, 40, y, e.width - 80, 25) + 12;
-    } else {
-      SetFont(cr, false, 18);
+      SetFont(cr, false, 19);
+      y = Wrap(cr, p.text, 40, y, e.width - 80, 27) + 12;
+    } else if (p.kind == 2) {
+      SetFont(cr, false, 19);
       cairo_arc(cr, 50, y - 6, 3, 0, 2 * kPi);
       cairo_fill(cr);
-      y = Wrap(cr, p.text, 64, y, e.width - 104, 25) + 8;
+      y = Wrap(cr, p.text, 64, y, e.width - 104, 27) + 8;
+    } else if (p.kind == 3) {
+      // The four engines in profile, with their names.
+      const char* names[4] = {"No. 107  American 4-4-0, red: quick and light, for passenger trains.",
+                              "No. 207  Mogul 2-6-0, green: a mixed-traffic engine.",
+                              "No. 307  Consolidation 2-8-0, blue: slow, strong and sure-footed, for freight.",
+                              "The express, black and gold: fast, and it keeps its own timetable."};
+      for (int k = 0; k < 4; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, 40 + 0.55 * 256 - 0.55 * 60, y + 0.55 * 251);
+        cairo_scale(cr, 0.55, 0.55);
+        DrawEngineSide(cr, k + 1, true, 0.5 + k);
+        cairo_restore(cr);
+        cairo_rectangle(cr, 40, y + 0.55 * 251, 300, 2);
+        Src(cr, rgb8(120, 110, 100));
+        cairo_fill(cr);
+        SetFont(cr, false, 18);
+        Src(cr, rgb8(30, 26, 22));
+        Wrap(cr, names[k], 360, y + 60, e.width - 400, 25);
+        y += 0.55 * 256 + 14;
+      }
+      y += 10;
+    } else if (p.kind == 4) {
+      const char* cars[8] = {"Grafix/PasRedSide.png", "Grafix/BagYelSide.png", "Grafix/PasGrnSide.png",
+                             "Grafix/PasExpSide.png", "Grafix/MailCarSide.png", "Grafix/FreightBox.png",
+                             "Grafix/TankSide.png", "Grafix/GondSide.png"};
+      const char* labels[8] = {"Coach", "Baggage car", "Coach", "Express coach", "Mail car", "Box car", "Tank car", "Gondola"};
+      for (int k = 0; k < 8; ++k) {
+        const double cx = 40 + (k % 2) * 376, cy = y + (k / 2) * 118;
+        const AssetEntry& ce = *FindAsset(cars[k]);
+        Raster car = ce.slot == AssetSlot::SIDE && (std::strstr(cars[k], "Freight") || std::strstr(cars[k], "Tank") || std::strstr(cars[k], "Gond")) ? PaintFreight(ce) : PaintCoach(ce);
+        Canvas tmp(car.w, car.h);
+        tmp.put(car);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy - 20);
+        cairo_scale(cr, 0.68, 0.68);
+        cairo_set_source_surface(cr, tmp.surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        SetFont(cr, true, 15);
+        Src(cr, rgb8(60, 50, 40));
+        Text(cr, labels[k], cx + 174, cy + 160, Align::Centre);
+      }
+      y += 4 * 118 + 60;
+    } else if (p.kind == 5) {
+      const Raster bar = PaintDataBar(*FindAsset("Grafix/DataBarX.png"));
+      Canvas tmp(bar.w, bar.h);
+      tmp.put(bar);
+      cairo_save(cr);
+      cairo_translate(cr, 40, y - 8);
+      cairo_scale(cr, 736.0 / 1920, 736.0 / 1920);
+      cairo_set_source_surface(cr, tmp.surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      y += 68 * 736.0 / 1920 + 20;
     }
   }
   // The rows the panel repeats at its bottom stay plain.
