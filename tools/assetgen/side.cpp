@@ -738,9 +738,9 @@ void DrawCoachSide(cairo_t* cr, const char* name) {
     FillRect(cr, x0, 214, x0 + 14, 220, rgb8(50, 50, 54));
     FillRect(cr, x0 + 2, 226, x0 + 12, 229, rgb8(60, 60, 64));
   }
-  // Body sides.
-  Rect(cr, 18, 110, 494, 222);
-  FillGradient(cr, 0, 110, 0, 222, {{0, Scale(s.body, 0.8)}, {0.08, Mix(s.body, rgb8(255, 255, 255), 0.12)}, {0.5, s.body}, {1, Scale(s.body, 0.7)}});
+  // Body sides, px 18-494 and py 110-222 inclusive.
+  Rect(cr, 18, 110, 495, 223);
+  FillGradient(cr, 0, 110, 0, 223, {{0, Scale(s.body, 0.8)}, {0.08, Mix(s.body, rgb8(255, 255, 255), 0.12)}, {0.5, s.body}, {1, Scale(s.body, 0.7)}});
   // Tongue-and-groove below the belt rail.
   for (double x = 22; x < 492; x += 6) FillRect(cr, x, 170, x + 0.8, 218, Scale(s.body, 0.82));
   FillRect(cr, 18, 164, 494, 170, Scale(s.body, 0.7));   // belt rail
