@@ -22,7 +22,8 @@ Rng::Rng(std::uint64_t seed, std::uint64_t stream) : state_(0), inc_((stream << 
   next();
 }
 
-Rng::Rng(const std::string& name, std::uint64_t salt) : Rng(HashName(name) ^ (salt * 0x9e3779b97f4a7c15ULL)) {}
+Rng::Rng(const std::string& name, std::uint64_t salt)
+    : Rng(HashName(name) ^ (salt * 0x9e3779b97f4a7c15ULL)) {}
 
 std::uint32_t Rng::next() {
   const std::uint64_t old = state_;
@@ -58,9 +59,8 @@ static std::uint32_t Mix32(std::uint32_t x) {
 double Noise::lattice(int x, int y) const {
   if (px_ > 0) x = ((x % px_) + px_) % px_;
   if (py_ > 0) y = ((y % py_) + py_) % py_;
-  const std::uint32_t h =
-      Mix32(static_cast<std::uint32_t>(x) * 0x8da6b343U ^ static_cast<std::uint32_t>(y) * 0xd8163841U ^
-            seed_ * 0xcb1ab31fU);
+  const std::uint32_t h = Mix32(static_cast<std::uint32_t>(x) * 0x8da6b343U ^
+                                static_cast<std::uint32_t>(y) * 0xd8163841U ^ seed_ * 0xcb1ab31fU);
   return (h >> 8) * (1.0 / 16777216.0);
 }
 
@@ -110,7 +110,8 @@ Raster Canvas::raster() const {
   const unsigned char* data = cairo_image_surface_get_data(s_);
   const int stride = cairo_image_surface_get_stride(s_);
   for (int y = 0; y < h_; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < w_; ++x) {
       const std::uint32_t p = row[x];
       const int a = p >> 24, rr = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -209,8 +210,12 @@ static void SetFace(cairo_t* cr, int face, double size) {
   cairo_font_options_destroy(o);
 }
 
-void SetFont(cairo_t* cr, bool bold, double size) { SetFace(cr, bold ? 1 : 0, size); }
-void SetSerifFont(cairo_t* cr, double size) { SetFace(cr, 2, size); }
+void SetFont(cairo_t* cr, bool bold, double size) {
+  SetFace(cr, bold ? 1 : 0, size);
+}
+void SetSerifFont(cairo_t* cr, double size) {
+  SetFace(cr, 2, size);
+}
 
 double Wrap(cairo_t* cr, const std::string& text, double x, double y, double width,
             double lineHeight) {

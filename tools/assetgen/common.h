@@ -34,7 +34,7 @@ class Noise {
  public:
   explicit Noise(std::uint32_t seed, int periodX = 0, int periodY = 0)
       : seed_(seed), px_(periodX), py_(periodY) {}
-  double lattice(int x, int y) const;  // [0, 1)
+  double lattice(int x, int y) const;   // [0, 1)
   double at(double x, double y) const;  // smooth, [0, 1)
   // Sum of octaves, each twice the frequency and `gain` times the weight; result in [0, 1).
   double fbm(double x, double y, int octaves, double gain = 0.5) const;
@@ -67,7 +67,7 @@ class Canvas {
   cairo_surface_t* surface() const { return s_; }
   int w() const { return w_; }
   int h() const { return h_; }
-  Raster raster() const;  // un-premultiplied
+  Raster raster() const;                            // un-premultiplied
   void put(const Raster& r, int x = 0, int y = 0);  // copies pixels in (premultiplying)
 
  private:
@@ -80,11 +80,15 @@ class Canvas {
 struct Rgb {
   double r, g, b;
 };
-inline Rgb rgb8(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+inline Rgb rgb8(int r, int g, int b) {
+  return {r / 255.0, g / 255.0, b / 255.0};
+}
 inline Rgb Mix(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-inline Rgb Scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
+inline Rgb Scale(Rgb a, double k) {
+  return {a.r * k, a.g * k, a.b * k};
+}
 void Src(cairo_t* cr, Rgb c, double alpha = 1);
 
 // Linear gradient helpers (vertical or between two points) with stops.
@@ -127,7 +131,9 @@ void WriteOgg(const std::string& path, const std::vector<float>& s, int channels
 // Rounded rectangle path.
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 
-inline double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline double Clamp01(double v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline double Smooth(double e0, double e1, double x) {
   const double t = Clamp01((x - e0) / (e1 - e0));
   return t * t * (3 - 2 * t);

@@ -104,7 +104,8 @@ Raster PaintHelp(const AssetEntry& e) {
     const struct {
       double x;
       const char* v;
-    } figs[] = {{97, "86"}, {225, "74"}, {349, "90"}, {530, "1.2"}, {1113, "40"}, {1294, "27"}, {1448, "140"}, {1614, "14"}, {1770, "2150"}};
+    } figs[] = {{97, "86"},   {225, "74"},   {349, "90"},  {530, "1.2"},  {1113, "40"},
+                {1294, "27"}, {1448, "140"}, {1614, "14"}, {1770, "2150"}};
     for (const auto& f : figs) Text(cr, f.v, f.x, 27.5 + 27);
     cairo_rectangle(cr, 920, 29, 80, 32);
     Src(cr, rgb8(178, 34, 30));
@@ -116,7 +117,8 @@ Raster PaintHelp(const AssetEntry& e) {
   cairo_rectangle(cr, 0, sideY, e.width, e.height - sideY);
   FillGradient(cr, 0, sideY, 0, e.height, {{0, rgb8(120, 160, 210)}, {1, rgb8(196, 214, 230)}});
   cairo_move_to(cr, 0, 560);
-  for (int x = 0; x <= e.width; x += 8) cairo_line_to(cr, x, 520 - 30 * std::sin(x / 120.0) - 14 * std::sin(x / 41.0));
+  for (int x = 0; x <= e.width; x += 8)
+    cairo_line_to(cr, x, 520 - 30 * std::sin(x / 120.0) - 14 * std::sin(x / 41.0));
   cairo_line_to(cr, e.width, e.height);
   cairo_line_to(cr, 0, e.height);
   cairo_close_path(cr);
@@ -160,13 +162,30 @@ Raster PaintHelp(const AssetEntry& e) {
   cairo_restore(cr);
 
   // Callouts.
-  Callout(cr, 14, 12, 250, "Driving", "Right / Left arrows: throttle one notch east / west. Both: throttle to zero. Space: brake on / off.", -1, -1);
-  Callout(cr, 760, 12, 250, "Coupling with the mouse", "Point between two cars in the map. Red cross: click to couple. Yellow ring: click to uncouple.", 680, 200);
-  Callout(cr, 290, 14, 220, "Switches", "Up / Down arrow: take the upper / lower branch at the next switch.", 330, 150);
-  Callout(cr, 14, 150, 230, "Scrolling and zoom", "Rest the pointer at a screen edge to scroll the map or the side view. Page Up / Page Down: zoom.", 4, 250);
-  Callout(cr, 530, 150, 210, "More keys", "S sand, B bell, W whistle, P / Shift+P pressure, R robot, T turntable, Tab next engine, F top-up, L lantern, A auto-scroll.", -1, -1);
-  Callout(cr, 300, 344, 250, "The data bar", "Water, coal and sand left, grade, switch choice, brake, engine, throttle, speed, pressure, clock and frames.", 300, 310);
-  Callout(cr, 620, 430, 260, "Crashes", "Enter: rewind to just before a crash. Escape: back to the title window.", -1, -1);
+  Callout(cr, 14, 12, 250, "Driving",
+          "Right / Left arrows: throttle one notch east / west. Both: throttle to zero. Space: "
+          "brake on / off.",
+          -1, -1);
+  Callout(cr, 760, 12, 250, "Coupling with the mouse",
+          "Point between two cars in the map. Red cross: click to couple. Yellow ring: click to "
+          "uncouple.",
+          680, 200);
+  Callout(cr, 290, 14, 220, "Switches",
+          "Up / Down arrow: take the upper / lower branch at the next switch.", 330, 150);
+  Callout(cr, 14, 150, 230, "Scrolling and zoom",
+          "Rest the pointer at a screen edge to scroll the map or the side view. Page Up / Page "
+          "Down: zoom.",
+          4, 250);
+  Callout(cr, 530, 150, 210, "More keys",
+          "S sand, B bell, W whistle, P / Shift+P pressure, R robot, T turntable, Tab next engine, "
+          "F top-up, L lantern, A auto-scroll.",
+          -1, -1);
+  Callout(cr, 300, 344, 250, "The data bar",
+          "Water, coal and sand left, grade, switch choice, brake, engine, throttle, speed, "
+          "pressure, clock and frames.",
+          300, 310);
+  Callout(cr, 620, 430, 260, "Crashes",
+          "Enter: rewind to just before a crash. Escape: back to the title window.", -1, -1);
 
   // The caption whose "H" the game underlines with a blinking bar at px 710-730, py 634-641.
   SetFont(cr, true, 24);

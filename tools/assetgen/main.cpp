@@ -1,5 +1,7 @@
 // assetgen OUTDIR [NAME...]: paints and synthesises the catalogue's files (all, or the named
-// ones) into OUTDIR, laid out as "Grafix/..." below it is laid out in the program.
+// ones) into OUTDIR/Grafix/..., as the program embeds them. To refresh the committed files:
+//   build/tools/assetgen/assetgen . && git add Grafix
+// assetgen --map-crop X W OUT.png...: PNG crops of the painted map for review.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -105,8 +107,8 @@ int Generate(const AssetEntry& e, const std::string& out) {
   if (e.isPicture()) {
     Raster r = job->pic(e);
     if (r.w != e.width || r.h != e.height) {
-      std::fprintf(stderr, "assetgen: %s painted %dx%d, wants %dx%d\n", e.name, r.w, r.h,
-                   e.width, e.height);
+      std::fprintf(stderr, "assetgen: %s painted %dx%d, wants %dx%d\n", e.name, r.w, r.h, e.width,
+                   e.height);
       return 1;
     }
     if (e.format == AssetFormat::Jpeg)

@@ -18,7 +18,9 @@ struct Pt {
   double x, y;
 };
 
-std::uint8_t U8(double v) { return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v + 0.5))); }
+std::uint8_t U8(double v) {
+  return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v + 0.5)));
+}
 
 struct Station {
   const char* name;
@@ -26,14 +28,15 @@ struct Station {
 };
 
 const Station kStations[8] = {
-    {"WestPort", {2082, 326, 92, 22}},   {"SmallVille", {5133, 322, 90, 17}},
-    {"LittleTon", {8904, 233, 84, 20}},  {"LakeShore", {13187, 325, 90, 19}},
-    {"LostMine", {16281, 6, 62, 16}},    {"RiverFront", {21648, 326, 91, 21}},
-    {"Summit", {25468, 326, 91, 20}},    {"EsterBurg", {28746, 327, 90, 20}},
+    {"WestPort", {2082, 326, 92, 22}},  {"SmallVille", {5133, 322, 90, 17}},
+    {"LittleTon", {8904, 233, 84, 20}}, {"LakeShore", {13187, 325, 90, 19}},
+    {"LostMine", {16281, 6, 62, 16}},   {"RiverFront", {21648, 326, 91, 21}},
+    {"Summit", {25468, 326, 91, 20}},   {"EsterBurg", {28746, 327, 90, 20}},
 };
 
 // Fuelling points: x and track.
-const int kFuel[7][2] = {{2243, 5}, {5682, 1}, {9407, 3}, {13842, 1}, {16286, 3}, {21875, 5}, {28532, 5}};
+const int kFuel[7][2] = {{2243, 5},  {5682, 1},  {9407, 3}, {13842, 1},
+                         {16286, 3}, {21875, 5}, {28532, 5}};
 
 // Lamp points of the station platforms.
 std::vector<Pt> LampPoints() {
@@ -91,7 +94,8 @@ class MapModel {
   float rail(int x, int j) const { return g->gRail[std::clamp(x, 0, W - 1)][j]; }
   float d(int x, int y) const { return dist[static_cast<std::size_t>(y) * W + x]; }
   float dAt(double x, double y) const {
-    const int xi = std::clamp(static_cast<int>(x), 0, W - 1), yi = std::clamp(static_cast<int>(y), 0, H - 1);
+    const int xi = std::clamp(static_cast<int>(x), 0, W - 1),
+              yi = std::clamp(static_cast<int>(y), 0, H - 1);
     return d(xi, yi);
   }
 
@@ -109,8 +113,10 @@ void MapModel::BuildDistance() {
   for (const Run& r : runs)
     for (int x = r.x0; x <= r.x1; ++x) {
       const double y0 = rail(x, r.track), y1 = x < r.x1 ? rail(x + 1, r.track) : y0;
-      const int lo = static_cast<int>(std::floor(std::min(y0, y1))), hi = static_cast<int>(std::ceil(std::max(y0, y1)));
-      for (int y = std::max(0, lo); y <= std::min(H - 1, hi); ++y) dist[static_cast<std::size_t>(y) * W + x] = 0;
+      const int lo = static_cast<int>(std::floor(std::min(y0, y1))),
+                hi = static_cast<int>(std::ceil(std::max(y0, y1)));
+      for (int y = std::max(0, lo); y <= std::min(H - 1, hi); ++y)
+        dist[static_cast<std::size_t>(y) * W + x] = 0;
     }
   // Two-pass chamfer distance.
   const float a = 1.0f, b = 1.4142f;
@@ -188,7 +194,8 @@ struct Terrain {
     // An irregular patchwork: warped grid cells, each a crop.
     const double wx = x + 40 * (n4.at(x / 200.0, y / 200.0) - 0.5) * 2;
     const double wy = y + 25 * (n4.at(x / 150.0 + 5, y / 150.0) - 0.5) * 2;
-    const int cx = static_cast<int>(std::floor(wx / 150)), cy = static_cast<int>(std::floor(wy / 88));
+    const int cx = static_cast<int>(std::floor(wx / 150)),
+              cy = static_cast<int>(std::floor(wy / 88));
     const double fx = wx - cx * 150.0, fy = wy - cy * 88.0;
     const double kind = n5.lattice(cx, cy);
     Rgb c;
@@ -216,7 +223,8 @@ struct Terrain {
   bool tree(double x, double y, double density, double cell, Rgb& out, bool& shadow) const {
     shadow = false;
     auto crown = [&](double px, double py, double& shade) {
-      const int gx = static_cast<int>(std::floor(px / cell)), gy = static_cast<int>(std::floor(py / cell));
+      const int gx = static_cast<int>(std::floor(px / cell)),
+                gy = static_cast<int>(std::floor(py / cell));
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int cx = gx + dx, cy = gy + dy;
@@ -250,25 +258,29 @@ struct Terrain {
     float dtrack = m.d(x, y);
     // Inside a tunnel the hill runs on unbroken over track 1.
     for (int t = 0; t < 8; ++t)
-      if (x >= m.g->TunL[t] && x < m.g->TunR[t] && y >= m.g->TunT[t] && y < m.g->TunB[t]) dtrack = 100;
+      if (x >= m.g->TunL[t] && x < m.g->TunR[t] && y >= m.g->TunT[t] && y < m.g->TunB[t])
+        dtrack = 100;
     Rgb c;
     if (water(fx, fy, c)) return c;
     const double hl = hill(fx, fy);
     // Ground: fields in the farmland, meadow and scrub elsewhere.
     const double woods = n1.fbm(fx / 260.0, fy / 260.0 + 3, 4);
-    const bool town = (fx > 29540) || (fx > 1180 && fx < 1820 && fy > 292) || (fx > 4900 && fx < 5300 && fy > 300);
+    const bool town = (fx > 29540) || (fx > 1180 && fx < 1820 && fy > 292) ||
+                      (fx > 4900 && fx < 5300 && fy > 300);
     Rgb ground = fields(fx, fy);
     if (fx > 29540) ground = Scale(rgb8(118, 138, 84), 0.9 + 0.15 * n3.fbm(fx / 9.0, fy / 9.0, 2));
     // Summit rocks and the mine's spoil.
     const double rockiness = (fx > 25080 && fx < 25920) ? 0.7 : 0.0;
     if (rockiness > 0) {
       const double r = n2.fbm(fx / 30.0, fy / 30.0, 4);
-      ground = Mix(ground, Scale(rgb8(138, 130, 118), 0.8 + 0.4 * r), Smooth(0.35, 0.55, r + rockiness * 0.3));
+      ground = Mix(ground, Scale(rgb8(138, 130, 118), 0.8 + 0.4 * r),
+                   Smooth(0.35, 0.55, r + rockiness * 0.3));
     }
     // Hill relief: shaded by a height field, rock on the steeper upper slopes.
     if (hl > 0) {
       auto height = [&](double px, double py) {
-        return hill(px, py) * (60 + 50 * n2.fbm(px / 70.0, py / 70.0, 4)) + 8 * n3.fbm(px / 12.0, py / 12.0, 3);
+        return hill(px, py) * (60 + 50 * n2.fbm(px / 70.0, py / 70.0, 4)) +
+               8 * n3.fbm(px / 12.0, py / 12.0, 3);
       };
       const double h0 = height(fx, fy), hx = height(fx + 1.5, fy), hy = height(fx, fy + 1.5);
       // Light from the south-east: slopes facing +x,+y are lit.
@@ -323,14 +335,16 @@ void House(cairo_t* cr, double x, double y, double w, double h, Rgb roof, bool r
   cairo_stroke(cr);
 }
 
-const Rgb kRoofs[] = {rgb8(150, 70, 54), rgb8(110, 106, 112), rgb8(128, 86, 60), rgb8(96, 92, 96), rgb8(160, 96, 64)};
+const Rgb kRoofs[] = {rgb8(150, 70, 54), rgb8(110, 106, 112), rgb8(128, 86, 60), rgb8(96, 92, 96),
+                      rgb8(160, 96, 64)};
 
 // Houses scattered in a zone, each checked clear of tracks and water.
 std::vector<std::array<double, 4>> gPlaced;  // houses placed so far, to keep them apart
 
 bool Free(double x, double y, double w, double h) {
   for (const auto& b : gPlaced)
-    if (x < b[0] + b[2] + 5 && b[0] < x + w + 5 && y < b[1] + b[3] + 5 && b[1] < y + h + 5) return false;
+    if (x < b[0] + b[2] + 5 && b[0] < x + w + 5 && y < b[1] + b[3] + 5 && b[1] < y + h + 5)
+      return false;
   return true;
 }
 
@@ -484,8 +498,10 @@ void MapModel::Paint() {
   cairo_t* cr = cv.cr();
   Rng rng("Grafix/Backgrds/BkTk60.jpg");
   gPlaced.clear();
-  for (const Station& s : kStations) gPlaced.push_back({s.lit[0] - 4, s.lit[1] - 3, s.lit[2] + 8, s.lit[3] + 6});
-  for (const auto& f : kFuel) gPlaced.push_back({f[0] - 62.0, rail(f[0] - 33, f[1]) - 32.0, 56, 26});
+  for (const Station& s : kStations)
+    gPlaced.push_back({s.lit[0] - 4, s.lit[1] - 3, s.lit[2] + 8, s.lit[3] + 6});
+  for (const auto& f : kFuel)
+    gPlaced.push_back({f[0] - 62.0, rail(f[0] - 33, f[1]) - 32.0, 56, 26});
 
   // Harbour: quay edge, piers and boats.
   Rect(cr, 1150, 0, 12, H, rgb8(128, 122, 110));
@@ -525,7 +541,8 @@ void MapModel::Paint() {
     }
     // Smooth, then break wherever it would need to run along a track.
     for (int it = 0; it < 6; ++it)
-      for (std::size_t i = 1; i + 1 < pts.size(); ++i) pts[i].y = (pts[i - 1].y + 2 * pts[i].y + pts[i + 1].y) / 4;
+      for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+        pts[i].y = (pts[i - 1].y + 2 * pts[i].y + pts[i + 1].y) / 4;
     std::vector<Pt> seg;
     Rgb dummy;
     for (const Pt& p : pts) {
@@ -541,14 +558,14 @@ void MapModel::Paint() {
   }
 
   // Towns and villages.
-  Town(cr, *this, t, rng, 1190, 1800, 292, 352, 120);      // WestPort
+  Town(cr, *this, t, rng, 1190, 1800, 292, 352, 120);  // WestPort
   Town(cr, *this, t, rng, 1200, 2800, 0, 100, 80);
-  Town(cr, *this, t, rng, 4900, 5900, 0, 352, 160);        // SmallVille
-  Town(cr, *this, t, rng, 8800, 9900, 80, 352, 140);       // LittleTon
-  Town(cr, *this, t, rng, 13100, 13600, 250, 352, 40);     // LakeShore
-  Town(cr, *this, t, rng, 21300, 22400, 0, 352, 140);      // RiverFront
-  Town(cr, *this, t, rng, 25100, 25900, 280, 352, 30);     // Summit
-  Town(cr, *this, t, rng, 28100, 29500, 180, 352, 80);     // EsterBurg yard side
+  Town(cr, *this, t, rng, 4900, 5900, 0, 352, 160);     // SmallVille
+  Town(cr, *this, t, rng, 8800, 9900, 80, 352, 140);    // LittleTon
+  Town(cr, *this, t, rng, 13100, 13600, 250, 352, 40);  // LakeShore
+  Town(cr, *this, t, rng, 21300, 22400, 0, 352, 140);   // RiverFront
+  Town(cr, *this, t, rng, 25100, 25900, 280, 352, 30);  // Summit
+  Town(cr, *this, t, rng, 28100, 29500, 180, 352, 80);  // EsterBurg yard side
   // EsterBurg town: a street grid, a church and a castle.
   for (double y = 30; y < H; y += 80) Road(cr, {{29560, y}, {30700, y + 6}}, 5);
   for (double x = 29640; x < 30700; x += 150) Road(cr, {{x, 0}, {x + 10, 352}}, 5);
@@ -559,9 +576,11 @@ void MapModel::Paint() {
     for (int side = -1; side <= 1; side += 2)
       for (double x = 29650; x < 30690;) {
         const double w = rng.range(11, 19), h = rng.range(10, 14);
-        const double y = side < 0 ? sy + (x - 29560) * 6 / 1140 - 5 - h : sy + (x - 29560) * 6 / 1140 + 5;
+        const double y =
+            side < 0 ? sy + (x - 29560) * 6 / 1140 - 5 - h : sy + (x - 29560) * 6 / 1140 + 5;
         const double gx = std::fmod(x - 29640 + 300, 150.0);
-        if (gx < 9 || gx > 150 - w - 6 || y < 0 || y + h > H || rng.uni() < 0.12 || !Free(x, y, w, h - 2)) {
+        if (gx < 9 || gx > 150 - w - 6 || y < 0 || y + h > H || rng.uni() < 0.12 ||
+            !Free(x, y, w, h - 2)) {
           x += 6;
           continue;
         }
@@ -756,7 +775,8 @@ void MapModel::Paint() {
           if (o != 0 && std::abs(o - y) < 3.5) joins = true;
         }
       }
-      const bool pit = std::hypot(x - 2345.0, y - 120) < 56 || std::hypot(x - 28392.0, y - 104) < 56;
+      const bool pit =
+          std::hypot(x - 2345.0, y - 120) < 56 || std::hypot(x - 28392.0, y - 104) < 56;
       if (!joins && !pit) BufferStop(cr, *this, r, atEnd);
     }
   coverSource = cv.raster();
@@ -773,10 +793,16 @@ MapModel& TheMap() {
 
 }  // namespace
 
-Raster PaintMap(const AssetEntry&) { return TheMap().finished; }
+Raster PaintMap(const AssetEntry&) {
+  return TheMap().finished;
+}
 
-const Raster& MapPicture() { return TheMap().finished; }
-float MapRail(int x, int track) { return TheMap().rail(x, track); }
+const Raster& MapPicture() {
+  return TheMap().finished;
+}
+float MapRail(int x, int track) {
+  return TheMap().rail(x, track);
+}
 
 Raster PaintCover(const AssetEntry& e) {
   MapModel& m = TheMap();

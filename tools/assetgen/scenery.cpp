@@ -11,7 +11,9 @@ void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, do
   cairo_fill(cr);
 }
 
-std::uint8_t U8(double v) { return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v))); }
+std::uint8_t U8(double v) {
+  return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v)));
+}
 
 // Stones and brick courses in a light neutral grey (the game tints them), as a raster.
 void Bricks(Raster& r, int x0, int y0, int x1, int y1, double brick, double mortar, int bw, int bh,
@@ -22,7 +24,9 @@ void Bricks(Raster& r, int x0, int y0, int x1, int y1, double brick, double mort
       const int off = (row % 2) * bw / 2;
       const bool joint = (y - y0) % bh == bh - 1 || (x - x0 + off) % bw == bw - 1;
       const int id = ((x - x0 + off) / bw) * 131 + row * 71;
-      double v = joint ? mortar : brick * (0.9 + 0.12 * n.lattice(id, 7)) + (n.at(x * 0.3, y * 0.3) - 0.5) * 14;
+      double v =
+          joint ? mortar
+                : brick * (0.9 + 0.12 * n.lattice(id, 7)) + (n.at(x * 0.3, y * 0.3) - 0.5) * 14;
       std::uint8_t* p = r.at(x, y);
       p[0] = U8(v);
       p[1] = U8(v * 0.98);
@@ -68,7 +72,8 @@ Raster PaintTrackBed(const AssetEntry& e) {
     for (int y = 4; y < 12; ++y)
       for (int x = x0; x < x0 + 8; ++x) {
         std::uint8_t* p = r.at(x % 512, y);
-        const double v = 70 + 14 * (n.lattice(x * 3, y) - 0.5) - (y == 11 ? 20 : 0) + (y == 4 ? 18 : 0);
+        const double v =
+            70 + 14 * (n.lattice(x * 3, y) - 0.5) - (y == 11 ? 20 : 0) + (y == 4 ? 18 : 0);
         p[0] = U8(v * 1.15), p[1] = U8(v * 0.9), p[2] = U8(v * 0.7);
       }
   }
@@ -104,7 +109,9 @@ Raster PaintPortalSide(const AssetEntry& e) {
       if (x < 36) {
         // Headwall edge-on: dressed stone, parapet at the top.
         const bool joint = y % 16 == 15 || (x % 18 == 17 && (y / 16) % 2 == 0);
-        double v = joint ? 110 : 170 + 20 * (n.lattice(x / 18 + (y / 16) * 7, 3) - 0.5) + 10 * (n.at(x * 0.4, y * 0.4) - 0.5);
+        double v = joint ? 110
+                         : 170 + 20 * (n.lattice(x / 18 + (y / 16) * 7, 3) - 0.5) +
+                               10 * (n.at(x * 0.4, y * 0.4) - 0.5);
         if (y < 14) v = 190 + 8 * (n.lattice(x / 12, 11) - 0.5);
         if (y == 14 || y == 15) v = 110;
         p[0] = U8(v), p[1] = U8(v * 0.96), p[2] = U8(v * 0.9), p[3] = 255;
@@ -114,7 +121,8 @@ Raster PaintPortalSide(const AssetEntry& e) {
       const double wingTop = x < 60 ? 60 : (x < 84 ? 130 : (x < 108 ? 200 : 1e9));
       if (y >= wingTop && y < 320) {
         const bool joint = y % 12 == 11 || ((x + (y / 12) * 7) % 22 == 21);
-        const double v = joint ? 104 : 158 + 16 * (n.lattice((x + (y / 12) * 7) / 22, y / 12) - 0.5);
+        const double v =
+            joint ? 104 : 158 + 16 * (n.lattice((x + (y / 12) * 7) / 22, y / 12) - 0.5);
         p[0] = U8(v), p[1] = U8(v * 0.96), p[2] = U8(v * 0.9), p[3] = 255;
         continue;
       }
@@ -140,7 +148,8 @@ Raster PaintFueling(const AssetEntry& e) {
   // Legs and bracing.
   for (double x : {40.0, 150.0, 380.0, 470.0}) {
     cairo_rectangle(cr, x, 236, 20, 184);
-    FillGradient(cr, x, 0, x + 20, 0, {{0, Scale(timber, 0.7)}, {0.4, timber}, {1, Scale(timber, 0.6)}});
+    FillGradient(cr, x, 0, x + 20, 0,
+                 {{0, Scale(timber, 0.7)}, {0.4, timber}, {1, Scale(timber, 0.6)}});
   }
   for (double x0 : {60.0, 400.0}) {
     cairo_move_to(cr, x0, 250);
@@ -157,7 +166,8 @@ Raster PaintFueling(const AssetEntry& e) {
   FillGradient(cr, 0, 20, 0, 240, {{0, Scale(timber, 1.1)}, {1, Scale(timber, 0.8)}});
   for (double x = 44; x < 490; x += 10) {
     FillRect(cr, x, 22, x + 1.2, 238, dark);
-    FillRect(cr, x + 3 + rng.range(0, 3), 30 + rng.range(0, 150), x + 4 + rng.range(0, 3), 40 + rng.range(0, 150), Scale(timber, 0.9));
+    FillRect(cr, x + 3 + rng.range(0, 3), 30 + rng.range(0, 150), x + 4 + rng.range(0, 3),
+             40 + rng.range(0, 150), Scale(timber, 0.9));
   }
   for (double y : {20.0, 130.0, 232.0}) FillRect(cr, 36, y, 494, y + 8, dark);
   for (double x : {40.0, 260.0, 482.0}) FillRect(cr, x, 20, x + 8, 240, dark);
@@ -186,7 +196,8 @@ Raster PaintFueling(const AssetEntry& e) {
   cairo_line_to(cr, 300, 290);
   cairo_line_to(cr, 262, 290);
   cairo_close_path(cr);
-  FillGradient(cr, 250, 0, 312, 0, {{0, rgb8(60, 60, 64)}, {0.4, rgb8(120, 120, 126)}, {1, rgb8(50, 50, 54)}});
+  FillGradient(cr, 250, 0, 312, 0,
+               {{0, rgb8(60, 60, 64)}, {0.4, rgb8(120, 120, 126)}, {1, rgb8(50, 50, 54)}});
   FillRect(cr, 266, 246, 295, 290, rgb8(18, 18, 20));
   // A frozen stream of coal lumps in the mouth.
   for (int k = 0; k < 60; ++k) {
@@ -215,7 +226,11 @@ Raster PaintFuelDoor(const AssetEntry& e) {
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, 32, 128);
-  FillGradient(cr, 0, 0, 32, 0, {{0, rgb8(120, 120, 126)}, {0.15, rgb8(82, 84, 90)}, {0.85, rgb8(76, 78, 84)}, {1, rgb8(118, 118, 124)}});
+  FillGradient(cr, 0, 0, 32, 0,
+               {{0, rgb8(120, 120, 126)},
+                {0.15, rgb8(82, 84, 90)},
+                {0.85, rgb8(76, 78, 84)},
+                {1, rgb8(118, 118, 124)}});
   for (double y : {4.0, 64.0, 124.0}) FillRect(cr, 0, y - 2, 32, y + 2, rgb8(104, 106, 112));
   for (double y = 10; y < 124; y += 12)
     for (double x : {4.0, 28.0}) {
@@ -275,7 +290,8 @@ Raster PaintRoundhouseSide(const AssetEntry& e) {
     for (int y = 46; y < 84; ++y)
       for (int x = cx - 16; x <= cx + 16; ++x) {
         if (x < 0 || x >= e.width) continue;
-        const double top = 46 + 10 * (1 - std::sqrt(std::max(0.0, 1 - ((x - cx) / 16.0) * ((x - cx) / 16.0))));
+        const double top =
+            46 + 10 * (1 - std::sqrt(std::max(0.0, 1 - ((x - cx) / 16.0) * ((x - cx) / 16.0))));
         if (y < top) continue;
         std::uint8_t* p = r.at(x, y);
         const bool bar = (x - cx) % 8 == 0 || (y - 46) % 10 == 0;

@@ -14,10 +14,14 @@ struct Livery {
 
 Livery EngineLivery(int which) {
   switch (which) {
-    case 1: return {rgb8(178, 34, 30), rgb8(96, 16, 14), rgb8(40, 30, 28), rgb8(214, 170, 72)};
-    case 2: return {rgb8(36, 112, 56), rgb8(16, 58, 28), rgb8(28, 34, 30), rgb8(214, 170, 72)};
-    case 3: return {rgb8(40, 78, 150), rgb8(18, 36, 80), rgb8(26, 30, 40), rgb8(200, 200, 206)};
-    default: return {rgb8(36, 36, 40), rgb8(14, 14, 16), rgb8(22, 22, 24), rgb8(226, 182, 70)};
+    case 1:
+      return {rgb8(178, 34, 30), rgb8(96, 16, 14), rgb8(40, 30, 28), rgb8(214, 170, 72)};
+    case 2:
+      return {rgb8(36, 112, 56), rgb8(16, 58, 28), rgb8(28, 34, 30), rgb8(214, 170, 72)};
+    case 3:
+      return {rgb8(40, 78, 150), rgb8(18, 36, 80), rgb8(26, 30, 40), rgb8(200, 200, 206)};
+    default:
+      return {rgb8(36, 36, 40), rgb8(14, 14, 16), rgb8(22, 22, 24), rgb8(226, 182, 70)};
   }
 }
 
@@ -37,36 +41,102 @@ struct EngineGeom {
   double cabRear;  // px of the cab's rear wall
   double wheelScale;
   const char* wheelFile;
-  double crank;  // crank radius in side units
+  double crank;    // crank radius in side units
   int mainDriver;  // index of the driver the main rod goes to
 };
 
 EngineGeom Geom(int which) {
   switch (which) {
     case 1:
-      return {{209, 118}, 2, 215.5, 35.5, 44.8, {372.3, 303.3}, 2, 262, 315, 314.5, 362, 199, 232,
-              296, 131, 141, 396.5, 130, 335, 66, 180, 81, 87, 146, 116, 150, 166, 78, 0.7,
-              "WheelAmer", 20.625, 0};
+      return {{209, 118}, 2,   215.5, 35.5,  44.8,  {372.3, 303.3},
+              2,          262, 315,   314.5, 362,   199,
+              232,        296, 131,   141,   396.5, 130,
+              335,        66,  180,   81,    87,    146,
+              116,        150, 166,   78,    0.7,   "WheelAmer",
+              20.625,     0};
     case 2:
-      return {{268, 197.5, 110}, 3, 220.75, 30.25, 38.4, {375.55}, 1, 261, 306, 306, 352, 205, 236,
-              282, 127, 137, 370, 127, 330, 65, 172, 83, 85, 145, 116, 154, 178, 78, 0.6,
-              "WheelAmer", 17.875, 1};
+      return {{268, 197.5, 110},
+              3,
+              220.75,
+              30.25,
+              38.4,
+              {375.55},
+              1,
+              261,
+              306,
+              306,
+              352,
+              205,
+              236,
+              282,
+              127,
+              137,
+              370,
+              127,
+              330,
+              65,
+              172,
+              83,
+              85,
+              145,
+              116,
+              154,
+              178,
+              78,
+              0.6,
+              "WheelAmer",
+              17.875,
+              1};
     case 3:
-      return {{273, 215, 160, 98}, 4, 227, 24, 32.6, {371.5}, 1, 268, 305, 304.5, 351, 212, 242,
-              286, 125, 135, 367.5, 122, 325, 66, 169, 83, 82, 144, 116, 154, 190, 66, 0.51,
-              "WheelCons", 13.75, 1};
+      return {{273, 215, 160, 98},
+              4,
+              227,
+              24,
+              32.6,
+              {371.5},
+              1,
+              268,
+              305,
+              304.5,
+              351,
+              212,
+              242,
+              286,
+              125,
+              135,
+              367.5,
+              122,
+              325,
+              66,
+              169,
+              83,
+              82,
+              144,
+              116,
+              154,
+              190,
+              66,
+              0.51,
+              "WheelCons",
+              13.75,
+              1};
     default:
-      return {{207, 118}, 2, 215.5, 35.5, 44.8, {371.3, 302.3}, 2, 262, 315, 314.5, 362, 199, 232,
-              296, 131, 141, 396.5, 130, 335, 66, 179, 78, 87, 146, 116, 150, 166, 78, 0.7,
-              "WheelExp2", 20.625, 0};
+      return {{207, 118}, 2,   215.5, 35.5,  44.8,  {371.3, 302.3},
+              2,          262, 315,   314.5, 362,   199,
+              232,        296, 131,   141,   396.5, 130,
+              335,        66,  179,   78,    87,    146,
+              116,        150, 166,   78,    0.7,   "WheelExp2",
+              20.625,     0};
   }
 }
 
 // A horizontal cylinder (boiler, dome) filled with a vertical light-to-dark gradient.
 void Shade(cairo_t* cr, double y0, double y1, Rgb c, double hi = 1.45, double lo = 0.45) {
   FillGradient(cr, 0, y0, 0, y1,
-               {{0, Scale(c, 0.8)}, {0.22, Mix(c, rgb8(255, 255, 255), 0.35 * (hi - 1) / 0.45)},
-                {0.45, c}, {1, Scale(c, lo)}});
+               {{0, Scale(c, 0.8)},
+                {0.22, Mix(c, rgb8(255, 255, 255), 0.35 * (hi - 1) / 0.45)},
+                {0.45, c},
+                {1, Scale(c, lo)}});
 }
 
 void Rect(cairo_t* cr, double x0, double y0, double x1, double y1) {
@@ -219,7 +289,8 @@ void Boiler(cairo_t* cr, double x0, double x1, double top, double bot, const Liv
 
 void Band(cairo_t* cr, double x, double top, double bot, Rgb c) {
   Rect(cr, x - 1.5, top, x + 1.5, bot);
-  FillGradient(cr, 0, top, 0, bot, {{0, Scale(c, 0.8)}, {0.25, Mix(c, rgb8(255, 255, 255), 0.5)}, {1, Scale(c, 0.5)}});
+  FillGradient(cr, 0, top, 0, bot,
+               {{0, Scale(c, 0.8)}, {0.25, Mix(c, rgb8(255, 255, 255), 0.5)}, {1, Scale(c, 0.5)}});
 }
 
 // A dome (sand or steam) on the boiler top.
@@ -232,7 +303,8 @@ void Dome(cairo_t* cr, double x, double base, double h, double w, const Livery& 
   cairo_pattern_t* p = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
   const Rgb c = brassTop ? l.band : l.main;
   cairo_pattern_add_color_stop_rgb(p, 0, c.r * 0.6, c.g * 0.6, c.b * 0.6);
-  cairo_pattern_add_color_stop_rgb(p, 0.35, std::min(1.0, c.r * 1.4 + 0.1), std::min(1.0, c.g * 1.4 + 0.1), std::min(1.0, c.b * 1.4 + 0.1));
+  cairo_pattern_add_color_stop_rgb(p, 0.35, std::min(1.0, c.r * 1.4 + 0.1),
+                                   std::min(1.0, c.g * 1.4 + 0.1), std::min(1.0, c.b * 1.4 + 0.1));
   cairo_pattern_add_color_stop_rgb(p, 1, c.r * 0.45, c.g * 0.45, c.b * 0.45);
   cairo_set_source(cr, p);
   cairo_fill(cr);
@@ -280,7 +352,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   for (int i = 0; i < g.nDrivers; ++i) {
     // Axle boxes and spring hangers show between the spokes.
     FillRect(cr, g.drivers[i] - 6, g.axleY - 7, g.drivers[i] + 6, g.axleY + 7, rgb8(66, 66, 72));
-    FillRect(cr, g.drivers[i] - 14, g.axleY - 22, g.drivers[i] + 14, g.axleY - 16, rgb8(84, 84, 90));
+    FillRect(cr, g.drivers[i] - 14, g.axleY - 22, g.drivers[i] + 14, g.axleY - 16,
+             rgb8(84, 84, 90));
   }
   // Pilot truck frame.
   FillRect(cr, g.pilots[g.nPilots - 1] - 12, 226, g.pilots[0] + 12, 232, rgb8(44, 44, 48));
@@ -304,7 +377,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
     FillRect(cr, cabFront - 4, g.boilerTop + 5, smokeBack, g.boilerTop + 6.5, l.band);
     FillRect(cr, cabFront - 4, boilerBot - 8, smokeBack, boilerBot - 6.5, l.band);
     cairo_move_to(cr, smokeFront - 2, g.boilerTop - 2);
-    cairo_curve_to(cr, smokeFront + 10, g.boilerTop + 6, smokeFront + 10, boilerBot - 6, smokeFront - 2, boilerBot + 2);
+    cairo_curve_to(cr, smokeFront + 10, g.boilerTop + 6, smokeFront + 10, boilerBot - 6,
+                   smokeFront - 2, boilerBot + 2);
     Src(cr, rgb8(30, 30, 34));
     cairo_fill(cr);
   }
@@ -313,8 +387,10 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   // Running board with a bright edge, and the valance below it.
   FillRect(cr, g.cabRear, g.board - 3, smokeFront + 4, g.board + 1, rgb8(40, 40, 44));
   FillRect(cr, g.cabRear, g.board - 3, smokeFront + 4, g.board - 2, rgb8(140, 140, 146));
-  if (which == 4) FillRect(cr, g.cabRear, g.board + 1, smokeFront + 4, g.board + 3, l.band);
-  else FillRect(cr, cabFront, g.board + 1, smokeBack, g.board + 5, l.main);
+  if (which == 4)
+    FillRect(cr, g.cabRear, g.board + 1, smokeFront + 4, g.board + 3, l.band);
+  else
+    FillRect(cr, cabFront, g.board + 1, smokeBack, g.board + 5, l.main);
 
   // Steam and sand domes, keeping clear of the bell.
   const double steamX = g.whistleX;
@@ -325,7 +401,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   const double domeTop = g.boilerTop + 1 - ((g.boilerTop - g.whistleY) - 22) * 0.78;
   FillRect(cr, steamX - 1.5, g.whistleY + 8, steamX + 1.5, domeTop + 2, rgb8(150, 120, 60));
   Rect(cr, steamX - 3, g.whistleY, steamX + 3, g.whistleY + 10);
-  FillGradient(cr, steamX - 3, 0, steamX + 3, 0, {{0, rgb8(150, 110, 40)}, {0.4, rgb8(250, 220, 140)}, {1, rgb8(130, 96, 30)}});
+  FillGradient(cr, steamX - 3, 0, steamX + 3, 0,
+               {{0, rgb8(150, 110, 40)}, {0.4, rgb8(250, 220, 140)}, {1, rgb8(130, 96, 30)}});
   FillRect(cr, steamX - 4, g.whistleY, steamX + 4, g.whistleY + 2, rgb8(200, 160, 70));
   // Safety valves.
   FillRect(cr, steamX - 34, g.boilerTop - 8, steamX - 28, g.boilerTop + 1, rgb8(196, 160, 80));
@@ -374,7 +451,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_pattern_destroy(metal);
   // Rim band at the top: the smoke leaves from (stackX, stackY).
   const double rimW = which == 1 ? 24 : (which == 4 ? 12 : 14);
-  FillRect(cr, sx - rimW, g.stackY, sx + rimW, g.stackY + 3, which == 4 ? l.band : rgb8(80, 80, 86));
+  FillRect(cr, sx - rimW, g.stackY, sx + rimW, g.stackY + 3,
+           which == 4 ? l.band : rgb8(80, 80, 86));
 
   // Headlamp on its bracket: the glass at the beam apex.
   FillRect(cr, g.lampX - 14, g.lampY + 12, g.lampX - 8, g.boilerTop + 1, rgb8(40, 40, 44));
@@ -387,7 +465,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   Src(cr, l.band);
   cairo_fill(cr);
   cairo_arc(cr, g.lampX - 1, g.lampY, 6, 0, 2 * kPi);
-  cairo_pattern_t* glass = cairo_pattern_create_radial(g.lampX - 2, g.lampY - 2, 1, g.lampX, g.lampY, 6);
+  cairo_pattern_t* glass =
+      cairo_pattern_create_radial(g.lampX - 2, g.lampY - 2, 1, g.lampX, g.lampY, 6);
   cairo_pattern_add_color_stop_rgb(glass, 0, 1, 1, 0.92);
   cairo_pattern_add_color_stop_rgb(glass, 1, 0.7, 0.66, 0.45);
   cairo_set_source(cr, glass);
@@ -422,7 +501,9 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_line_to(cr, g.cabRear + 20, g.board + 24);
   cairo_close_path(cr);
   FillGradient(cr, g.cabRear, 0, cabFront, 0,
-               {{0, Scale(l.main, 0.7)}, {0.3, Mix(l.main, rgb8(255, 255, 255), 0.12)}, {1, Scale(l.main, 0.8)}});
+               {{0, Scale(l.main, 0.7)},
+                {0.3, Mix(l.main, rgb8(255, 255, 255), 0.12)},
+                {1, Scale(l.main, 0.8)}});
   // Panel lining.
   Rect(cr, g.cabRear + 5, g.winY1 + 8, cabFront - 5, g.board - 5);
   Src(cr, l.band);
@@ -430,7 +511,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_stroke(cr);
   // Roof.
   cairo_move_to(cr, g.cabRear - 6, cabTop + 2);
-  cairo_curve_to(cr, g.cabRear + 10, cabTop - 6, cabFront - 10, cabTop - 6, cabFront + 6, cabTop + 2);
+  cairo_curve_to(cr, g.cabRear + 10, cabTop - 6, cabFront - 10, cabTop - 6, cabFront + 6,
+                 cabTop + 2);
   cairo_line_to(cr, cabFront + 6, cabTop + 5);
   cairo_line_to(cr, g.cabRear - 6, cabTop + 5);
   cairo_close_path(cr);
@@ -448,7 +530,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_fill(cr);
   SetFont(cr, true, 9);
   Src(cr, rgb8(40, 30, 10));
-  Text(cr, which == 4 ? "EXP" : std::to_string(which * 100 + 7), (g.cabRear + cabFront) / 2, g.winY1 + 23.5, Align::Centre);
+  Text(cr, which == 4 ? "EXP" : std::to_string(which * 100 + 7), (g.cabRear + cabFront) / 2,
+       g.winY1 + 23.5, Align::Centre);
 
   // Buffer beams: rear under the cab, front ahead of the cylinders.
   const double rb0 = which == 3 ? 64 : 76, rb1 = rb0 + 8;
@@ -485,21 +568,28 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_fill(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   // Window bar.
-  FillRect(cr, (g.winX0 + g.winX1) / 2 - 1.5, g.winY0 + 4, (g.winX0 + g.winX1) / 2 + 1.5, g.winY1 - 4, Scale(l.dark, 0.9));
+  FillRect(cr, (g.winX0 + g.winX1) / 2 - 1.5, g.winY0 + 4, (g.winX0 + g.winX1) / 2 + 1.5,
+           g.winY1 - 4, Scale(l.dark, 0.9));
 
   if (withWheels) {
     const double ws = g.wheelScale;
     const double r = g.tread, rf = g.outer - (g.outer - g.tread) * 0.45;
     for (int k = 0; k < g.nPilots; ++k)
-      SpokedWheel(cr, g.pilots[k], 236.5, 14.5, 16, 9, wheelAngle * 3, rgb8(150, 150, 156), rgb8(56, 56, 62), false, 0);
+      SpokedWheel(cr, g.pilots[k], 236.5, 14.5, 16, 9, wheelAngle * 3, rgb8(150, 150, 156),
+                  rgb8(56, 56, 62), false, 0);
     for (int i = 0; i < g.nDrivers; ++i)
       SpokedWheel(cr, g.drivers[i], g.axleY, r, rf, 14, wheelAngle, rgb8(170, 170, 176),
                   which == 4 ? rgb8(40, 40, 44) : l.main, true, g.crank);
     (void)ws;
     // Coupling and main rods.
     const double ca = std::cos(wheelAngle), sa = std::sin(wheelAngle);
-    auto pin = [&](double cx) { return std::pair<double, double>(cx - g.crank * sa, g.axleY + g.crank * ca); };
-    const Rgb rod = which == 1 ? rgb8(120, 30, 26) : which == 2 ? rgb8(30, 80, 40) : which == 3 ? rgb8(30, 50, 110) : rgb8(20, 20, 22);
+    auto pin = [&](double cx) {
+      return std::pair<double, double>(cx - g.crank * sa, g.axleY + g.crank * ca);
+    };
+    const Rgb rod = which == 1   ? rgb8(120, 30, 26)
+                    : which == 2 ? rgb8(30, 80, 40)
+                    : which == 3 ? rgb8(30, 50, 110)
+                                 : rgb8(20, 20, 22);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 5);
     Src(cr, rod);
@@ -509,7 +599,8 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
     cairo_line_to(cr, pl.first, pl.second);
     cairo_stroke(cr);
     auto pm = pin(g.drivers[g.mainDriver]);
-    const double cross = g.guide0 + 4 + (g.guide1 - g.guide0 - 16) * (0.5 + 0.5 * std::cos(wheelAngle + 0.3));
+    const double cross =
+        g.guide0 + 4 + (g.guide1 - g.guide0 - 16) * (0.5 + 0.5 * std::cos(wheelAngle + 0.3));
     cairo_move_to(cr, pm.first, pm.second);
     cairo_line_to(cr, cross, g.axleY);
     cairo_set_line_width(cr, 6);
@@ -545,7 +636,8 @@ Raster PaintWheel(const AssetEntry& e) {
   const double tread = cons ? 47.1 : (exp ? 50.7 : 50.6);
   const double crank = cons ? 27.0 : (exp ? 29.5 : 29.6);
   const Rgb body = exp ? rgb8(52, 52, 58) : rgb8(92, 90, 92);
-  SpokedWheel(c.cr(), 64, 64, tread, tread + 3.6, cons ? 14 : 16, 0, rgb8(176, 176, 182), body, true, crank);
+  SpokedWheel(c.cr(), 64, 64, tread, tread + 3.6, cons ? 14 : 16, 0, rgb8(176, 176, 182), body,
+              true, crank);
   return c.raster();
 }
 
@@ -577,7 +669,11 @@ Raster PaintBells(const AssetEntry& e) {
     cairo_curve_to(cr, 7, 15, 6, 14, 5.5, 11);
     cairo_curve_to(cr, 5, 8, 5, 2, 2, 1);
     cairo_close_path(cr);
-    FillGradient(cr, -7.5, 0, 7.5, 0, {{0, rgb8(130, 90, 24)}, {0.35, rgb8(255, 226, 130)}, {0.6, rgb8(214, 164, 60)}, {1, rgb8(110, 74, 20)}});
+    FillGradient(cr, -7.5, 0, 7.5, 0,
+                 {{0, rgb8(130, 90, 24)},
+                  {0.35, rgb8(255, 226, 130)},
+                  {0.6, rgb8(214, 164, 60)},
+                  {1, rgb8(110, 74, 20)}});
     FillRect(cr, -8, 15, 8, 17, rgb8(170, 120, 40));
     cairo_arc(cr, 0, 0, 2.2, 0, 2 * kPi);
     Src(cr, rgb8(60, 50, 40));
@@ -588,7 +684,9 @@ Raster PaintBells(const AssetEntry& e) {
 }
 
 namespace {
-Rgb which_beam(const Livery& l) { return l.main.r > 0.3 ? rgb8(150, 30, 26) : rgb8(40, 40, 44); }
+Rgb which_beam(const Livery& l) {
+  return l.main.r > 0.3 ? rgb8(150, 30, 26) : rgb8(40, 40, 44);
+}
 Livery TenderLivery(const char* name) {
   if (std::strstr(name, "Amr")) return EngineLivery(1);
   if (std::strstr(name, "Mog")) return EngineLivery(2);
@@ -607,7 +705,9 @@ Raster PaintTender(const AssetEntry& e) {
   Truck(cr, 344, 388, 107, 15);
   // Tank body, top at py 26 over the coal space.
   Rect(cr, 98, 26, 418, 90);
-  FillGradient(cr, 0, 26, 0, 90, {{0, Mix(l.main, rgb8(255, 255, 255), 0.18)}, {0.3, l.main}, {1, Scale(l.main, 0.62)}});
+  FillGradient(
+      cr, 0, 26, 0, 90,
+      {{0, Mix(l.main, rgb8(255, 255, 255), 0.18)}, {0.3, l.main}, {1, Scale(l.main, 0.62)}});
   // Flared coal board with a beaded edge along the top.
   FillRect(cr, 182, 22, 418, 28, Scale(l.main, 0.85));
   FillRect(cr, 182, 21, 418, 23, l.band);
@@ -640,7 +740,6 @@ Raster PaintTender(const AssetEntry& e) {
   return c.raster();
 }
 
-
 Raster PaintCoal(const AssetEntry& e) {
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
@@ -649,9 +748,12 @@ Raster PaintCoal(const AssetEntry& e) {
   // The heap silhouette: high over 40-150, down to row 34 at both ends.
   auto top = [&](double x) {
     double t;
-    if (x < 40) t = 34 - 30 * Smooth(0, 40, x);
-    else if (x > 150) t = 4 + 30 * Smooth(150, 192, x);
-    else t = 4;
+    if (x < 40)
+      t = 34 - 30 * Smooth(0, 40, x);
+    else if (x > 150)
+      t = 4 + 30 * Smooth(150, 192, x);
+    else
+      t = 4;
     return t + (n.at(x * 0.15, 0) - 0.5) * 5;
   };
   cairo_move_to(cr, 0, 48);
@@ -697,10 +799,20 @@ struct CarStyle {
 };
 
 CarStyle CoachStyle(const char* name) {
-  CarStyle s{rgb8(150, 30, 34), rgb8(80, 14, 16), rgb8(220, 180, 90), rgb8(70, 66, 64), false, false, false, 232, "LARKHAVEN"};
+  CarStyle s{rgb8(150, 30, 34),
+             rgb8(80, 14, 16),
+             rgb8(220, 180, 90),
+             rgb8(70, 66, 64),
+             false,
+             false,
+             false,
+             232,
+             "LARKHAVEN"};
   if (std::strstr(name, "Red")) s.lampX = 238;
-  if (std::strstr(name, "Yel")) s.body = rgb8(196, 150, 40), s.dark = rgb8(120, 86, 16), s.trim = rgb8(90, 40, 20);
-  if (std::strstr(name, "Grn")) s.body = rgb8(92, 112, 50), s.dark = rgb8(50, 62, 24), s.trim = rgb8(220, 196, 110);
+  if (std::strstr(name, "Yel"))
+    s.body = rgb8(196, 150, 40), s.dark = rgb8(120, 86, 16), s.trim = rgb8(90, 40, 20);
+  if (std::strstr(name, "Grn"))
+    s.body = rgb8(92, 112, 50), s.dark = rgb8(50, 62, 24), s.trim = rgb8(220, 196, 110);
   if (std::strstr(name, "Bag")) s.baggage = true, s.lettering = "BAGGAGE";
   if (std::strstr(name, "Mail")) {
     s.mail = true;
@@ -709,7 +821,8 @@ CarStyle CoachStyle(const char* name) {
   }
   if (std::strstr(name, "Exp")) {
     s.express = true;
-    s.body = rgb8(36, 34, 38), s.dark = rgb8(14, 14, 16), s.trim = rgb8(222, 178, 70), s.roof = rgb8(30, 30, 32);
+    s.body = rgb8(36, 34, 38), s.dark = rgb8(14, 14, 16), s.trim = rgb8(222, 178, 70),
+    s.roof = rgb8(30, 30, 32);
     s.lettering = "EXPRESS";
   }
   return s;
@@ -740,7 +853,11 @@ void DrawCoachSide(cairo_t* cr, const char* name) {
   }
   // Body sides, px 18-494 and py 110-222 inclusive.
   Rect(cr, 18, 110, 495, 223);
-  FillGradient(cr, 0, 110, 0, 223, {{0, Scale(s.body, 0.8)}, {0.08, Mix(s.body, rgb8(255, 255, 255), 0.12)}, {0.5, s.body}, {1, Scale(s.body, 0.7)}});
+  FillGradient(cr, 0, 110, 0, 223,
+               {{0, Scale(s.body, 0.8)},
+                {0.08, Mix(s.body, rgb8(255, 255, 255), 0.12)},
+                {0.5, s.body},
+                {1, Scale(s.body, 0.7)}});
   // Tongue-and-groove below the belt rail.
   for (double x = 22; x < 492; x += 6) FillRect(cr, x, 170, x + 0.8, 218, Scale(s.body, 0.82));
   FillRect(cr, 18, 164, 494, 170, Scale(s.body, 0.7));   // belt rail
@@ -761,7 +878,8 @@ void DrawCoachSide(cairo_t* cr, const char* name) {
   cairo_fill(cr);
   Rect(cr, 70, 80, 442, 97);
   FillGradient(cr, 0, 80, 0, 97, {{0, Scale(s.roof, 1.3)}, {1, Scale(s.roof, 0.8)}});
-  for (double x = 84; x < 440; x += 24) FillRect(cr, x, 84, x + 12, 92, s.express ? rgb8(70, 60, 40) : rgb8(40, 40, 44));
+  for (double x = 84; x < 440; x += 24)
+    FillRect(cr, x, 84, x + 12, 92, s.express ? rgb8(70, 60, 40) : rgb8(40, 40, 44));
   cairo_move_to(cr, 60, 80);
   cairo_line_to(cr, 452, 80);
   cairo_line_to(cr, 446, 78);
@@ -878,11 +996,13 @@ Raster PaintFreight(const AssetEntry& e) {
   Truck(cr, 84, 128, 234, 16);
   Truck(cr, 384, 428, 234, 16);
   for (double x : {30.0, 472.0}) FillRect(cr, x, 204, x + 10, 222, rgb8(44, 44, 48));
-  for (double x : {256 - 210.0, 256 + 210.0}) FillRect(cr, x - 3, 173, x + 3, 177, rgb8(40, 40, 44));
+  for (double x : {256 - 210.0, 256 + 210.0})
+    FillRect(cr, x - 3, 173, x + 3, 177, rgb8(40, 40, 44));
   if (box) {
     const Rgb oxide = rgb8(150, 64, 40);
     Rect(cr, 40, 100, 472, 222);
-    FillGradient(cr, 0, 100, 0, 222, {{0, Mix(oxide, rgb8(255, 255, 255), 0.1)}, {1, Scale(oxide, 0.72)}});
+    FillGradient(cr, 0, 100, 0, 222,
+                 {{0, Mix(oxide, rgb8(255, 255, 255), 0.1)}, {1, Scale(oxide, 0.72)}});
     for (double x = 44; x < 470; x += 7) FillRect(cr, x, 104, x + 0.9, 218, Scale(oxide, 0.8));
     // Z-bracing and the end posts.
     for (double x0 : {40.0, 332.0}) {
@@ -926,7 +1046,8 @@ Raster PaintFreight(const AssetEntry& e) {
     cairo_curve_to(cr, 240, 99, 272, 99, 278, 104);
     cairo_line_to(cr, 280, 122);
     cairo_close_path(cr);
-    FillGradient(cr, 232, 0, 280, 0, {{0, rgb8(20, 20, 24)}, {0.35, rgb8(90, 90, 96)}, {1, rgb8(16, 16, 18)}});
+    FillGradient(cr, 232, 0, 280, 0,
+                 {{0, rgb8(20, 20, 24)}, {0.35, rgb8(90, 90, 96)}, {1, rgb8(16, 16, 18)}});
     FillRect(cr, 228, 100, 284, 104, rgb8(60, 60, 64));
     // Hand rail around the tank.
     FillRect(cr, 60, 150, 452, 151.5, rgb8(150, 150, 156));
@@ -958,7 +1079,8 @@ Raster PaintFreight(const AssetEntry& e) {
     }
     const Rgb side = rgb8(92, 78, 64);
     Rect(cr, 40, 170, 472, 222);
-    FillGradient(cr, 0, 170, 0, 222, {{0, Mix(side, rgb8(255, 255, 255), 0.1)}, {1, Scale(side, 0.7)}});
+    FillGradient(cr, 0, 170, 0, 222,
+                 {{0, Mix(side, rgb8(255, 255, 255), 0.1)}, {1, Scale(side, 0.7)}});
     for (double x = 40; x <= 466; x += 35.5) FillRect(cr, x, 170, x + 5, 222, Scale(side, 0.62));
     FillRect(cr, 40, 170, 472, 174, Scale(side, 0.55));
     SetFont(cr, true, 13);

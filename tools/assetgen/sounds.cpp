@@ -86,7 +86,9 @@ double Rms(const Buf& b) {
 void Gain(Buf& b, double g) {
   for (double& v : b) v *= g;
 }
-double Db(double db) { return std::pow(10.0, db / 20.0); }
+double Db(double db) {
+  return std::pow(10.0, db / 20.0);
+}
 
 // Adds `ev` into `dst` starting at `at`, wrapping past the end when `wrap`.
 void AddAt(Buf& dst, const Buf& ev, long at, double gain, bool wrap) {
@@ -145,7 +147,8 @@ std::vector<float> Interleave(const std::vector<Buf>& ch, std::int64_t frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * ch.size());
   for (std::size_t c = 0; c < ch.size(); ++c)
     for (std::int64_t i = 0; i < frames; ++i)
-      out[static_cast<std::size_t>(i) * ch.size() + c] = static_cast<float>(ch[c][static_cast<std::size_t>(i)]);
+      out[static_cast<std::size_t>(i) * ch.size() + c] =
+          static_cast<float>(ch[c][static_cast<std::size_t>(i)]);
   return out;
 }
 
@@ -288,7 +291,8 @@ std::vector<float> SynthWhistle(const AssetEntry& e) {
     }
   }
   const double level = Rms(b);
-  Buf breath = Filter(Filter(WhiteNoise(r, n), "b", 1400, 1.2, rate, true), "b", 900, 0.8, rate, true);
+  Buf breath =
+      Filter(Filter(WhiteNoise(r, n), "b", 1400, 1.2, rate, true), "b", 900, 0.8, rate, true);
   Gain(breath, level * Db(-18) / Rms(breath));
   for (std::size_t i = 0; i < n; ++i) b[i] += breath[i];
   (void)T;
@@ -314,7 +318,8 @@ std::vector<float> SynthRain(const AssetEntry& e) {
       Buf tick = Burst(r, rate, 0.004, r.range(2500, 7000), 1.5, r.range(0.0006, 0.0012));
       const double pk = Peak(tick);
       if (pk > 0) Gain(tick, 1 / pk);
-      AddAt(x, tick, static_cast<long>(r.uni() * n), xr * 3.2 * Db(-25) * 10 * r.range(0.3, 1.0), true);
+      AddAt(x, tick, static_cast<long>(r.uni() * n), xr * 3.2 * Db(-25) * 10 * r.range(0.3, 1.0),
+            true);
     }
     ch.push_back(std::move(x));
   }
@@ -328,7 +333,8 @@ std::vector<float> SynthMetal(const AssetEntry& e) {
   const auto n = static_cast<std::size_t>(e.frames);
   const double T = n / rate;
   std::vector<Buf> ch;
-  Buf rumbleC = Filter(Filter(WhiteNoise(r, n), "l", 200, 0.7, rate, true), "h", 40, 0.7, rate, true);
+  Buf rumbleC =
+      Filter(Filter(WhiteNoise(r, n), "l", 200, 0.7, rate, true), "h", 40, 0.7, rate, true);
   for (int c = 0; c < 2; ++c) {
     Buf x(n, 0.0);
     Buf own = Filter(Filter(WhiteNoise(r, n), "l", 200, 0.7, rate, true), "h", 40, 0.7, rate, true);

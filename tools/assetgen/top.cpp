@@ -13,10 +13,14 @@ void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, do
   cairo_fill(cr);
 }
 
-// Across-the-car shading of a rounded surface (boiler, tank, roof): lighter toward +y, the sun's side.
+// Across-the-car shading of a rounded surface (boiler, tank, roof): lighter toward +y, the sun's
+// side.
 void Across(cairo_t* cr, double y0, double y1, Rgb c) {
   FillGradient(cr, 0, y0, 0, y1,
-               {{0, Scale(c, 0.55)}, {0.35, Scale(c, 0.95)}, {0.62, Mix(c, rgb8(255, 255, 255), 0.22)}, {1, Scale(c, 0.7)}});
+               {{0, Scale(c, 0.55)},
+                {0.35, Scale(c, 0.95)},
+                {0.62, Mix(c, rgb8(255, 255, 255), 0.22)},
+                {1, Scale(c, 0.7)}});
 }
 
 struct TopLivery {
@@ -54,7 +58,8 @@ void TopEngine(cairo_t* cr, const TopLivery& l, bool express) {
     cairo_arc(cr, x, 0, 4, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(x + 1, 1, 0.5, x, 0, 4);
     const Rgb c = x < 0 ? l.band : l.main;
-    cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, c.r * 1.6), std::min(1.0, c.g * 1.6), std::min(1.0, c.b * 1.6));
+    cairo_pattern_add_color_stop_rgb(p, 0, std::min(1.0, c.r * 1.6), std::min(1.0, c.g * 1.6),
+                                     std::min(1.0, c.b * 1.6));
     cairo_pattern_add_color_stop_rgb(p, 1, c.r * 0.6, c.g * 0.6, c.b * 0.6);
     cairo_set_source(cr, p);
     cairo_fill(cr);
@@ -128,8 +133,8 @@ void TopCoach(cairo_t* cr, const CarLook& c, bool mail) {
   RoundRect(cr, -51, -12.5, 102, 25, 3);
   Src(cr, c.eaves);
   cairo_fill(cr);
-  cairo_rectangle(cr, -49, -10.5, 98, 21);
-  Across(cr, -10.5, 10.5, c.roof);
+  cairo_rectangle(cr, -49, -9, 98, 18);
+  Across(cr, -9, 9, c.roof);
   // Clerestory with its little windows.
   cairo_rectangle(cr, -42, -5, 84, 10);
   Across(cr, -5, 5, Scale(c.roof, 1.15));
@@ -354,7 +359,8 @@ Raster PaintPortals(const AssetEntry& e) {
     cairo_fill(cr);
     // Headwall band across the track.
     cairo_rectangle(cr, -3, -14, 6, 28);
-    FillGradient(cr, -3, 0, 3, 0, {{0, rgb8(120, 112, 100)}, {0.5, rgb8(170, 162, 148)}, {1, rgb8(132, 124, 110)}});
+    FillGradient(cr, -3, 0, 3, 0,
+                 {{0, rgb8(120, 112, 100)}, {0.5, rgb8(170, 162, 148)}, {1, rgb8(132, 124, 110)}});
     for (double y = -12; y < 14; y += 4) {
       cairo_move_to(cr, -3, y);
       cairo_line_to(cr, 3, y);
