@@ -381,11 +381,15 @@ TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
   ASSERT_GE(raw.size(), 16u);
   std::vector<std::int16_t> got(raw.size() / 2);
   std::memcpy(got.data(), raw.data(), got.size() * 2);
+  // SDL may write silence before the device is unpaused; the mix starts at the first sound.
+  std::size_t first = 0;
+  while (first < got.size() / 2 && got[2 * first] == 0 && got[2 * first + 1] == 0) ++first;
+  ASSERT_LT(first + 1024, got.size() / 2);
   // Frames alternate +3000 / -3000; the left is halved by the pan.
-  for (std::size_t f = 0; f + 1 < got.size() / 2 && f < 4096; ++f) {
+  for (std::size_t f = 0; f < 1024; ++f) {
     const int sign = f % 2 ? -1 : 1;
-    ASSERT_EQ(got[2 * f], sign * 1500) << f;
-    ASSERT_EQ(got[2 * f + 1], sign * 3000) << f;
+    ASSERT_EQ(got[2 * (first + f)], sign * 1500) << f;
+    ASSERT_EQ(got[2 * (first + f) + 1], sign * 3000) << f;
   }
 }
 
