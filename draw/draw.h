@@ -7,6 +7,11 @@ void Signals(Game& g);
 void DRAWMid(Game& g);
 void DRAWBot(Game& g);
 
+// Side view: the grey 51..255 of car i (marks a locomotive's smoke held down in a tunnel), and
+// the depth-order compare.
+byte ColorSIDE(Game& g, int i);
+int CompareSVW(const SVW& a, const SVW& b);
+
 // Particles.
 void SmoTOP(Game& g, int k);
 void DusTOP(Game& g, int i);

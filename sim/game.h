@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/list.h"
+
 namespace plat {
 class Graphics;
 class Input;
@@ -44,6 +46,12 @@ struct Services {
   plat::Clock* clock = nullptr;
   plat::Random* rng = nullptr;
   const plat::Embedded* embedded = nullptr;
+};
+
+// A record of the side view's depth order: a car and its distance in whole map units.
+struct SVW {
+  byte ORD = 0;
+  std::int32_t Mag = 0;
 };
 
 struct Game {
@@ -265,6 +273,13 @@ struct Game {
   Table<byte, kLocos> SPRHD{};
 
   // side view
+  plat::TList<SVW> NearList, OwnList;  // rebuilt every pass; their storage is kept
+  Table<float, kCars> DIST{}, ANG{}, COSREL{}, SINOFF{};
+  Table<byte, kCars> LAYER{};
+  Table<byte, 256> FIRST{};  // by TrackNumber; sized for any byte so a bad track cannot overrun
+  float SIDELT = 0;
+  byte DOORX = 0;
+  Table<std::int32_t, 2048> FLKX{}, FLKY{}, FLKDX{}, FLKDY{};
 };
 
 std::unique_ptr<Game> MakeGame();
