@@ -19,6 +19,7 @@ class Clock;
 class Random;
 class Embedded;
 class ImageLoader;
+class Gui;
 }  // namespace plat
 
 struct Assets;
@@ -46,6 +47,7 @@ struct Services {
   plat::Clock* clock = nullptr;
   plat::Random* rng = nullptr;
   const plat::Embedded* embedded = nullptr;
+  plat::Gui* gui = nullptr;
 };
 
 // A record of the side view's depth order: a car and its distance in whole map units.

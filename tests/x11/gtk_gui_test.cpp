@@ -1,0 +1,317 @@
+// The GTK windows on a real X server. Clicks go through the widgets' own signals, keys through
+// GDK key events delivered to the window, the close box through a delete request.
+#include "platform/gtk/gtk_gui.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+
+using plat::ButtonKind;
+using plat::EventId;
+using plat::Gadget;
+
+namespace {
+
+plat::GtkGui& Gui() {
+  static plat::GtkGui gui;
+  return gui;
+}
+
+// Runs GTK until `done` holds or the time is up.
+bool RunUntil(const std::function<bool()>& done, int ms = 3000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void SendKey(GtkWidget* window, guint keyval, GdkModifierType mods = GdkModifierType(0)) {
+  GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+  e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  e->key.keyval = keyval;
+  e->key.state = mods;
+  e->key.time = GDK_CURRENT_TIME;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  gdk_event_set_device(e, gdk_seat_get_keyboard(seat));
+  gtk_widget_event(window, e);
+  gdk_event_free(e);
+}
+
+// The pixel at (x, y) of the widget as drawn, RGB.
+std::array<int, 3> PixelOf(GtkWidget* w, int x, int y) {
+  const int W = gtk_widget_get_allocated_width(w), H = gtk_widget_get_allocated_height(w);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+  cairo_t* cr = cairo_create(s);
+  gtk_widget_draw(w, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+  cairo_surface_destroy(s);
+  return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+}
+
+struct Window {
+  plat::GtkGui& gui = Gui();
+  Gadget* win;
+  explicit Window(int w = 400, int h = 300,
+                  unsigned style = plat::WindowStyle::TitleBar | plat::WindowStyle::Center)
+      : win(Gui().createWindow("test", 0, 0, w, h, nullptr, style)) {}
+  void show() {
+    gui.activateWindow(win);
+    RunUntil([&] { return gtk_widget_get_mapped(gui.widget(win)); });
+    gui.drain();
+  }
+  ~Window() {
+    if (win) gui.freeGadget(win);
+  }
+};
+
+plat::Event Next() {
+  plat::Event e;
+  e.id = EventId::Other;
+  EXPECT_TRUE(RunUntil([] { return Gui().queuedEvents() > 0; }));
+  if (Gui().queuedEvents() > 0) e = Gui().waitEvent();
+  return e;
+}
+
+}  // namespace
+
+TEST(GtkGui, RadioGroupsMayHaveNoneOnAndCodeSendsNothing) {
+  Window t;
+  auto& gui = t.gui;
+  Gadget* panel = gui.createPanel(10, 10, 300, 100, t.win);
+  Gadget* r[3];
+  for (int i = 0; i < 3; ++i)
+    r[i] = gui.createButton("radio " + std::to_string(i), 10, 10 + 25 * i, 150, 20, panel,
+                            ButtonKind::Radio);
+  Gadget* other = gui.createButton("other group", 10, 200, 150, 20, t.win, ButtonKind::Radio);
+  Gadget* check = gui.createButton("check", 200, 200, 150, 20, t.win, ButtonKind::Checkbox);
+  t.show();
+  for (Gadget* b : r) EXPECT_FALSE(gui.buttonState(b));
+  EXPECT_FALSE(gui.buttonState(other));
+
+  gui.setButtonState(r[1], true);
+  gui.setButtonState(other, true);
+  gui.setButtonState(check, true);
+  EXPECT_TRUE(gui.buttonState(r[1]));
+  EXPECT_TRUE(gui.buttonState(other));  // another panel, another group
+  EXPECT_TRUE(gui.buttonState(check));
+  gui.setButtonState(r[1], false);
+  for (Gadget* b : r) EXPECT_FALSE(gui.buttonState(b));
+  gui.drain();
+  EXPECT_EQ(gui.queuedEvents(), 0u);
+
+  // A click turns its radio on, the others off, and sends one action from it.
+  gui.setButtonState(r[2], true);
+  gtk_button_clicked(GTK_BUTTON(gui.widget(r[0])));
+  const plat::Event e = Next();
+  EXPECT_EQ(e.id, EventId::GadgetAction);
+  EXPECT_EQ(e.source, r[0]);
+  EXPECT_TRUE(gui.buttonState(r[0]));
+  EXPECT_FALSE(gui.buttonState(r[2]));
+  EXPECT_TRUE(gui.buttonState(other));
+  gui.drain();
+  EXPECT_EQ(gui.queuedEvents(), 0u);
+
+  gtk_button_clicked(GTK_BUTTON(gui.widget(check)));
+  const plat::Event c = Next();
+  EXPECT_EQ(c.source, check);
+  EXPECT_FALSE(gui.buttonState(check));
+}
+
+TEST(GtkGui, ReturnEscapeAndQuitKeys) {
+  struct Case {
+    guint key;
+    GdkModifierType mods;
+    bool withButtons;
+    EventId id;
+    int button;  // 0 OK, 1 Cancel, -1 none
+  } cases[] = {
+      {GDK_KEY_Return, GdkModifierType(0), true, EventId::GadgetAction, 0},
+      {GDK_KEY_KP_Enter, GdkModifierType(0), true, EventId::GadgetAction, 0},
+      {GDK_KEY_Escape, GdkModifierType(0), true, EventId::GadgetAction, 1},
+      {GDK_KEY_q, GDK_CONTROL_MASK, true, EventId::AppTerminate, -1},
+      {GDK_KEY_Return, GdkModifierType(0), false, EventId::Other, -1},
+      {GDK_KEY_Escape, GdkModifierType(0), false, EventId::Other, -1},
+  };
+  for (const Case& c : cases) {
+    Window t;
+    auto& gui = t.gui;
+    Gadget* push = gui.createButton("push", 10, 10, 80, 30, t.win, ButtonKind::Push);
+    Gadget* ok =
+        c.withButtons ? gui.createButton("OK", 100, 10, 80, 30, t.win, ButtonKind::Ok) : nullptr;
+    Gadget* cancel = c.withButtons
+                         ? gui.createButton("Cancel", 200, 10, 80, 30, t.win, ButtonKind::Cancel)
+                         : nullptr;
+    t.show();
+    gui.activateGadget(push);  // Return goes to OK even with another button focused
+    SendKey(gui.widget(t.win), c.key, c.mods);
+    gui.drain();
+    if (c.id == EventId::Other) {
+      EXPECT_EQ(gui.queuedEvents(), 0u) << c.key;
+      continue;
+    }
+    ASSERT_EQ(gui.queuedEvents(), 1u) << c.key;
+    const plat::Event e = gui.waitEvent();
+    EXPECT_EQ(e.id, c.id) << c.key;
+    EXPECT_EQ(e.source, c.button == 0 ? ok : c.button == 1 ? cancel : nullptr) << c.key;
+  }
+}
+
+TEST(GtkGui, CloseBoxOnlyAsks) {
+  Window t;
+  t.show();
+  gtk_window_close(GTK_WINDOW(t.gui.widget(t.win)));
+  const plat::Event e = Next();
+  EXPECT_EQ(e.id, EventId::WindowClose);
+  EXPECT_EQ(e.source, t.win);
+  t.gui.drain();
+  EXPECT_TRUE(gtk_widget_get_visible(t.gui.widget(t.win)));
+}
+
+TEST(GtkGui, TimerTicksAboutThreeTimesASecond) {
+  Window t;
+  Gadget* timer = t.gui.createTimer(3, t.win);
+  t.show();
+  int ticks = 0;
+  const auto start = std::chrono::steady_clock::now();
+  RunUntil([&] {
+    while (t.gui.queuedEvents() > 0) {
+      const plat::Event e = t.gui.waitEvent();
+      if (e.id == EventId::TimerTick && e.source == timer) ++ticks;
+    }
+    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1700);
+  });
+  EXPECT_GE(ticks, 4);
+  EXPECT_LE(ticks, 6);
+  t.gui.stopTimer(timer);
+  t.gui.drain();
+  while (t.gui.queuedEvents() > 0) t.gui.waitEvent();
+  g_usleep(400000);
+  t.gui.drain();
+  EXPECT_EQ(t.gui.queuedEvents(), 0u);
+}
+
+// Nothing of a freed window reaches the next one: its queued events go with it and its timer
+// stops. Events of other sources stay.
+TEST(GtkGui, FreeingAWindowDropsItsEventsAndTimers) {
+  plat::GtkGui& gui = Gui();
+  Window keep;
+  Gadget* kept = gui.createButton("kept", 10, 10, 80, 30, keep.win, ButtonKind::Push);
+  keep.show();
+  Gadget* win = gui.createWindow("gone", 0, 0, 300, 200, nullptr, plat::WindowStyle::Center);
+  Gadget* b = gui.createButton("b", 10, 10, 80, 30, win, ButtonKind::Push);
+  gui.createTimer(50, win);
+  gui.activateWindow(win);
+  RunUntil([&] { return gui.queuedEvents() >= 3; });
+  gtk_button_clicked(GTK_BUTTON(gui.widget(b)));
+  gtk_window_close(GTK_WINDOW(gui.widget(win)));
+  gtk_button_clicked(GTK_BUTTON(gui.widget(kept)));
+  raise(SIGTERM);
+  gui.drain();
+  gui.freeGadget(win);
+  g_usleep(100000);
+  gui.drain();
+  std::vector<plat::Event> left;
+  while (gui.queuedEvents() > 0) left.push_back(gui.waitEvent());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].source, kept);
+  EXPECT_EQ(left[1].id, EventId::AppTerminate);  // SIGTERM
+}
+
+TEST(GtkGui, ListBoxSelection) {
+  Window t;
+  auto& gui = t.gui;
+  Gadget* list = gui.createListBox(10, 10, 200, 150, t.win);
+  EXPECT_EQ(gui.selectedGadgetItem(list), -1);
+  for (const char* s : {"1920 x 1080", "1280 x 800", "1024 x 768"}) gui.addGadgetItem(list, s);
+  t.show();
+  gui.activateGadget(list);
+  EXPECT_TRUE(gtk_widget_has_focus(gui.widget(list)));
+  gui.selectGadgetItem(list, 2);
+  EXPECT_EQ(gui.selectedGadgetItem(list), 2);
+  gui.selectGadgetItem(list, 0);
+  EXPECT_EQ(gui.selectedGadgetItem(list), 0);
+  gui.selectGadgetItem(list, -1);
+  EXPECT_EQ(gui.selectedGadgetItem(list), -1);
+  gui.drain();
+  EXPECT_EQ(gui.queuedEvents(), 0u);
+}
+
+TEST(GtkGui, ColoursAndPictures) {
+  Window t(300, 200);
+  auto& gui = t.gui;
+  gui.setGadgetColor(t.win, 120, 160, 200);
+  // A 20 x 10 red picture centred in a 100 x 50 panel; a 4 x 4 one tiled.
+  plat::Pixmap red{20, 10, {}};
+  for (int i = 0; i < 200; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+  Gadget* centred = gui.createPanel(100, 100, 100, 50, t.win);
+  gui.setPanelPixmap(centred, &red, plat::PixmapMode::Centre);
+  plat::Pixmap chequer{4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const std::uint8_t v = (x < 2) == (y < 2) ? 255 : 0;
+      chequer.rgba.insert(chequer.rgba.end(), {v, v, v, 255});
+    }
+  Gadget* tiled = gui.createPanel(0, 0, 50, 50, t.win);
+  gui.setPanelPixmap(tiled, &chequer, plat::PixmapMode::Tile);
+  t.show();
+  GtkWidget* w = gui.widget(t.win);
+  EXPECT_EQ(gui.clientWidth(t.win), 300);
+  EXPECT_EQ(gui.clientHeight(t.win), 200);
+  // Window coordinates of the client area start at the layout's origin.
+  int ox = 0, oy = 0;
+  gtk_widget_translate_coordinates(gui.widget(tiled), w, 0, 0, &ox, &oy);
+  EXPECT_EQ(PixelOf(w, ox + 250, oy + 20), (std::array<int, 3>{120, 160, 200}));
+  EXPECT_EQ(PixelOf(w, ox + 150, oy + 125), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(PixelOf(w, ox + 135, oy + 125), (std::array<int, 3>{120, 160, 200}));
+  EXPECT_EQ(PixelOf(w, ox + 0, oy + 0), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(PixelOf(w, ox + 2, oy + 0), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(PixelOf(w, ox + 45, oy + 45), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST(GtkGui, ScrollPanelFitsItsClient) {
+  Window t(400, 300);
+  auto& gui = t.gui;
+  Gadget* sp = gui.createScrollPanel(0, 0, 400, 250, t.win);
+  Gadget* panel =
+      gui.createPanel(0, 0, 380, 2000, gui.scrollPanelClient(sp), plat::PanelStyle::Border);
+  gui.fitScrollPanelClient(sp);
+  t.show();
+  GtkAdjustment* v = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(gui.widget(sp)));
+  EXPECT_EQ(gtk_adjustment_get_upper(v), 2000);
+  EXPECT_EQ(gtk_widget_get_allocated_height(gui.widget(panel)), 2000);
+}
+
+TEST(GtkGui, AnchoredWebViewFollowsTheWindow) {
+  using namespace plat::WindowStyle;
+  Window t(500, 400, TitleBar | Resizable | Status);
+  auto& gui = t.gui;
+  Gadget* view = gui.createHtmlView(0, 0, gui.clientWidth(t.win), gui.clientHeight(t.win), t.win);
+  gui.setGadgetLayout(view, plat::Edge::Aligned, plat::Edge::Aligned, plat::Edge::Aligned,
+                      plat::Edge::Aligned);
+  gui.htmlViewGo(view, "about:blank");
+  t.show();
+  gtk_window_resize(GTK_WINDOW(gui.widget(t.win)), 700, 600);
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(gui.widget(view)) == 700; }));
+  const int h = gtk_widget_get_allocated_height(gui.widget(view));
+  EXPECT_EQ(h, gui.clientHeight(t.win));
+  EXPECT_GT(h, 500);  // the status bar takes the rest
+  gtk_window_resize(GTK_WINDOW(gui.widget(t.win)), 350, 300);
+  EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(gui.widget(view)) == 350; }));
+  // Once it follows, it rests: no endless round of allocations.
+  int allocations = 0;
+  g_signal_connect(
+      gui.widget(view), "size-allocate",
+      G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer n) { ++*static_cast<int*>(n); }),
+      &allocations);
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(allocations, 0);
+}
