@@ -234,6 +234,8 @@ struct Game {
 
   // ---- Function statics, grouped by the routine that keeps them ----
   // frame loop and help overlay
+  std::int32_t HLPCNT = 0;
+  bool leavePlay = false;  // Escape asked to leave play for the title window
 
   // new-game set-up
 
@@ -255,12 +257,18 @@ struct Game {
   // locomotive model
 
   // keyboard controls
+  byte KEYDLY = 0;
+  Table<std::int32_t, 4> TTDIR{};
 
   // mouse coupling
 
   // view scales and scrolling
 
   // frame clock and data bar
+  std::int32_t MSLAST = 0, MSNOW = 0, SECBEG = 0, SECNOW = 0;
+  std::int32_t DAYFRM = 0;
+  std::int32_t HDGOLD = 0, HDGNOW = 0;
+  byte CRASHOLD = 0;
 
   // top view and signals
   Table<byte, kSlots> VIS{};  // cars and markers near the top view's centre, rebuilt each frame

@@ -1,0 +1,180 @@
+// The door into play, the frame loop with its help overlay, the weather zones and cells, and the
+// end of the program.
+#include <algorithm>
+
+#include "draw/draw.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/maths.h"
+#include "platform/mixer.h"
+#include "platform/random.h"
+#include "sim/assets.h"
+#include "sim/sim.h"
+
+Screen FullScreen(Game& g) {
+  plat::Graphics& gfx = *g.sys.gfx;
+  plat::Input& in = *g.sys.input;
+
+  g.leavePlay = false;
+  g.GWH = g.GW / 2;
+  g.GHH = g.GH / 2;
+  gfx.graphics(g.GW, g.GH, g.GD, gfx.desktopHertz());
+  gfx.setOrigin(static_cast<float>(g.GWH), static_cast<float>(g.GHH));
+  gfx.setScale(1, 1);
+  gfx.setBlend(plat::Blend::Alpha);
+  gfx.setAlpha(0.925f);
+  gfx.setClsColor(0, 0, 0);
+  g.sys.rng->seedRnd(g.sys.clock->milliSecs());
+  in.moveMouse(g.GWH, g.GHH);
+  in.hideMouse();
+  GainAdjust(g);
+  if (g.INITL) Weather(g);
+  gfx.cls();
+
+  // The first play of the run builds what lasts for the whole run.
+  if (g.START) {
+    MapsTrack(g);
+    Launcher(g);
+    gfx.cls();
+    PlaceSignals(g);
+    DrawSprites(g);
+  }
+
+  // Also for a saved game, whose zones came from the preference file.
+  WeatherCells(g);
+
+  if (g.INITL) {
+    g.SCORE = 0;
+    g.SCHED = 9.0f;
+    Variables(g);
+    g.INITL = 0;
+  }
+  g.START = 0;
+  gfx.setClsColor(160, 160, 255);
+  g.RWNDCNT = 62;
+  g.COUPLE = 4;
+  g.SWTRN = 6;
+  Trains(g);
+  return LOOP(g);
+}
+
+Screen LOOP(Game& g) {
+  while (Frame(g)) {
+  }
+  return Screen::Title;
+}
+
+bool Frame(Game& g) {
+  plat::Graphics& gfx = *g.sys.gfx;
+  if (g.SHOHLP == 0) {
+    if (g.RWND == 0) {
+      Controls(g);
+      if (g.leavePlay) return false;
+      Dynamics(g);
+      Couplers(g);
+      Offsets(g);
+    } else {
+      Recover(g);
+    }
+    gfx.cls();
+    DRAWTop(g);
+    // The side view is drawn here, between the top view and the data bar, once it exists.
+    DRAWMid(g);
+  } else {
+    HelpPause(g);
+  }
+  gfx.flip(plat::FlipSync::VBlank);
+  g.sys.clock->delay(1);
+  return true;
+}
+
+void HelpPause(Game& g) {
+  plat::Graphics& gfx = *g.sys.gfx;
+  plat::Input& in = *g.sys.input;
+
+  gfx.setViewport(0, 0, g.GW, g.GH);
+  gfx.setOrigin(0, 0);
+  gfx.setBlend(plat::Blend::Solid);
+  gfx.setColor(208, 208, 208);
+  gfx.setLineWidth(7);
+  gfx.centreScreenFocus();
+  gfx.setZoom(static_cast<float>(g.GW * 0.75 / 1024));
+  gfx.setScale(1, 1);
+  gfx.cls();
+  gfx.drawImage(g.A->HelpPict, 0, 0);
+
+  // A bar under the H of the help caption, blinking with a period of 72 frames.
+  gfx.setBlend(plat::Blend::Alpha);
+  gfx.setAlpha(static_cast<float>(SinD(5.0 * g.HLPCNT)));
+  gfx.setColor(255, 255, 255);
+  gfx.drawLine(198, 317.5f, 218, 317.5f);
+  ++g.HLPCNT;
+
+  for (int c = 1; c <= 11; ++c) g.sys.mixer->pauseChannel(g.A->Chan[c]);
+  // The first key hit closes help; a later key's hit stays for the next test of that key.
+  if (in.keyHit(plat::VK::H) || in.keyHit(plat::VK::F1) || in.keyHit(plat::VK::Escape))
+    g.SHOHLP = 0;
+  g.sys.clock->delay(12);
+}
+
+void Weather(Game& g) {
+  plat::Random& rng = *g.sys.rng;
+  rng.seedRnd(g.sys.clock->milliSecs());
+  const int rl = rng.rand(24, 32);
+  const int rs = rng.rand(0, 120 - rl);
+  const int ri = rng.rand(32, 76);
+  const int sl = rng.rand(24, 32);
+  const int si = rng.rand(36, 88);
+  // Snow falls on the other half of the line from the rain.
+  const int ss = rs + rl / 2 < 60 ? rng.rand(rs + rl, 120 - sl) : rng.rand(0, rs - sl);
+  for (int z = 0; z < 120; ++z) {
+    g.YSMX[z] = static_cast<byte>(ss < z && z < ss + sl ? si : 0);
+    g.YRMX[z] = static_cast<byte>(rs < z && z < rs + rl ? ri : 0);
+  }
+}
+
+namespace {
+
+// The first and last zone of the stretch in `zones`. Zone 120 and beyond hold nothing, so the
+// scan also runs over zone 119 and finds the end of a stretch that reaches the last zone.
+void FindStretch(const Table<byte, 128>& zones, byte& first, byte& last) {
+  first = 0;
+  for (int k = 0; k <= 119; ++k) {
+    if (zones[k] == 0 && zones[k + 1] > 0 && first == 0) first = static_cast<byte>(k + 1);
+    if (zones[k] > 0 && zones[k + 1] == 0) last = static_cast<byte>(k);
+  }
+}
+
+// Cells take the zone's intensity, ramping up over the four zones after the first and down over
+// the four before the last; the first and last zone's cells stay clear.
+void FillCells(const Table<byte, 128>& zones, byte first, byte last, Table<byte, 4096>& cells) {
+  for (int i = 0; i < 3840; ++i) {
+    const int S = zones[i / 32];
+    if (32 * first < i && i < 32 * last) {
+      int v = S;
+      if (i < 32 * (first + 5))
+        v = Trunc(std::max(0.0f, std::min<float>(S, S * (i - 32 * (first + 1)) / 128.0f)));
+      if (i > 32 * (last - 5))
+        v = Trunc(std::max(0.0f, std::min<float>(S, S * (32 * last - i) / 128.0f)));
+      cells[i] = static_cast<byte>(v);
+    } else {
+      cells[i] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void WeatherCells(Game& g) {
+  FindStretch(g.YSMX, g.XSNL, g.XSNR);
+  FindStretch(g.YRMX, g.XRAL, g.XRAR);
+  FillCells(g.YSMX, g.XSNL, g.XSNR, g.YSNOW);
+  FillCells(g.YRMX, g.XRAL, g.XRAR, g.YRAIN);
+}
+
+void Finish(Game& g) {
+  for (int c = 1; c <= 11; ++c) g.sys.mixer->stopChannel(g.A->Chan[c]);
+  g.sys.input->showMouse();
+  throw ExitRequest{0};
+}
