@@ -13,6 +13,11 @@
 #include "sim/sim.h"
 
 Screen FullScreen(Game& g) {
+  StartPlay(g);
+  return LOOP(g);
+}
+
+void StartPlay(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
   plat::Input& in = *g.sys.input;
 
@@ -56,7 +61,6 @@ Screen FullScreen(Game& g) {
   g.COUPLE = 4;
   g.SWTRN = 6;
   Trains(g);
-  return LOOP(g);
 }
 
 Screen LOOP(Game& g) {

@@ -53,7 +53,8 @@ void Locomotive(Game& g, int k);
 
 // Play screen: opening play, the frame loop (one Frame is one simulation step and one picture),
 // the help overlay, the weather and the end of the program.
-Screen FullScreen(Game& g);
+Screen FullScreen(Game& g);  // StartPlay, then LOOP
+void StartPlay(Game& g);     // everything before the frame loop
 Screen LOOP(Game& g);
 bool Frame(Game& g);  // false once play is left
 void HelpPause(Game& g);
