@@ -21,6 +21,7 @@ void StartPlay(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
   plat::Input& in = *g.sys.input;
 
+  // The OpenGL renderer is the only driver, so there is none to select.
   g.leavePlay = false;
   g.GWH = g.GW / 2;
   g.GHH = g.GH / 2;
@@ -100,6 +101,9 @@ void HelpPause(Game& g) {
   gfx.setViewport(0, 0, g.GW, g.GH);
   gfx.setOrigin(0, 0);
   gfx.setBlend(plat::Blend::Solid);
+  // Solid ignores alpha, but the drawing layer draws nothing at all at a negative alpha, which
+  // the blinking bar of the previous help frame leaves half the time.
+  gfx.setAlpha(1);
   gfx.setColor(208, 208, 208);
   gfx.setLineWidth(7);
   gfx.centreScreenFocus();

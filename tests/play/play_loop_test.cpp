@@ -240,6 +240,8 @@ TEST(HelpPause, TheBarShowsOnlyInTheFirstHalfOfItsPeriod) {
     const DrawCall& bar = *f.gfx.find(DrawCall::Line).at(0);
     const bool visible = !bar.state.alphaNegative && bar.state.alpha > 1e-6f;
     EXPECT_EQ(visible, n % 72 >= 1 && n % 72 <= 35);
+    // The picture shows on every frame, whatever alpha the bar left before it.
+    EXPECT_FALSE(f.gfx.imagesOf(f.assets.HelpPict).at(0)->state.alphaNegative);
   }
 }
 
