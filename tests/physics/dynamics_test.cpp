@@ -5,7 +5,6 @@
 
 #include "tests/physics/physics_support.h"
 
-using phys::Frame;
 using phys::Frames;
 using phys::Link;
 using phys::PutCar;
@@ -98,7 +97,7 @@ TEST_F(DynamicsTest, ABrakedCarStopsExactlyAlsoOnAGrade) {
   PutCar(g, 10, 5000, 1, 6);   // rolling uphill
   PutCar(g, 20, 9000, 1, -6);  // rolling downhill
   g.dT = 1.0f / 60;
-  for (int f = 0; f < 180; ++f) Frame(g);
+  for (int f = 0; f < 180; ++f) phys::Frame(g);
   EXPECT_EQ(g.XTd[10], 0);
   EXPECT_EQ(g.XTd[20], 0);
   const float x10 = g.XX[10], x20 = g.XX[20];

@@ -52,7 +52,7 @@ inline void Frame(Game& g) {
 }
 
 inline void Frames(Game& g, int n) {
-  for (int i = 0; i < n; ++i) Frame(g);
+  for (int i = 0; i < n; ++i) phys::Frame(g);
 }
 
 // A game in play: past the first seconds, no countdowns, no once-a-second work this frame.

@@ -5,7 +5,6 @@
 
 #include "tests/physics/physics_support.h"
 
-using phys::Frame;
 using phys::Link;
 using phys::PutCar;
 
@@ -51,7 +50,7 @@ TEST_F(ScenarioTest, AnEngineCouplesToACutAndPullsItAway) {
   g.THROT[1] = 2;
   int frames = 0;
   while (g.BUR[1] != 10 && frames < 60 * 40) {
-    Frame(g);
+    phys::Frame(g);
     ++frames;
   }
   ASSERT_EQ(g.BUR[1], 10) << "never reached the cut";
@@ -61,7 +60,7 @@ TEST_F(ScenarioTest, AnEngineCouplesToACutAndPullsItAway) {
   // Stop, couple as the mouse does, and pull away west.
   g.THROT[1] = 0;
   g.BRAKE[1] = 1;
-  for (int f = 0; f < 120; ++f) Frame(g);
+  for (int f = 0; f < 120; ++f) phys::Frame(g);
   Link(g, 1, 10);
   g.COUPLE = 4;
   Trains(g);
@@ -69,7 +68,7 @@ TEST_F(ScenarioTest, AnEngineCouplesToACutAndPullsItAway) {
   g.BRAKE[1] = 0;
   g.THROT[1] = -4;
   const float x11 = g.XX[11];
-  for (int f = 0; f < 60 * 8; ++f) Frame(g);
+  for (int f = 0; f < 60 * 8; ++f) phys::Frame(g);
 
   EXPECT_EQ(g.CRASH, 0);
   EXPECT_EQ(g.COR[1], 10);
@@ -87,10 +86,10 @@ TEST_F(ScenarioTest, AnEngineCouplesToACutAndPullsItAway) {
 TEST_F(ScenarioTest, TwoCarsClosingFastDerail) {
   PutCar(g, 10, 5000, 1, 40);
   PutCar(g, 11, 5100, 1, -40);
-  for (int f = 0; f < 120 && g.CRASH == 0; ++f) Frame(g);
+  for (int f = 0; f < 120 && g.CRASH == 0; ++f) phys::Frame(g);
   EXPECT_NE(g.CRASH, 0);
-  Frame(g);
-  Frame(g);
+  phys::Frame(g);
+  phys::Frame(g);
   EXPECT_EQ(g.ONTR[10], 0);
   EXPECT_EQ(g.ONTR[11], 0);
 }
@@ -103,7 +102,7 @@ TEST_F(ScenarioTest, CarsClosingGentlyBufferWithoutHarm) {
   g.BRAKE[2] = 0;
   bool touched = false;
   for (int f = 0; f < 60 * 4; ++f) {
-    Frame(g);
+    phys::Frame(g);
     touched = touched || g.BUR[10] == 11;
   }
   EXPECT_TRUE(touched);
@@ -126,7 +125,7 @@ TEST_F(ScenarioTest, SettingUpCouplingsHoldWhileTheCarsSettle) {
   Link(g, 10, 11);
   g.TRAIN[10] = g.TRAIN[11] = 2;
   g.BRAKE[2] = 0;
-  for (int f = 0; f < 90; ++f) Frame(g);
+  for (int f = 0; f < 90; ++f) phys::Frame(g);
   EXPECT_EQ(g.COR[10], 11);
   EXPECT_LT(std::fabs(Ends(10, 11) - 12), 6);
   EXPECT_EQ(g.CRASH, 0);

@@ -1,0 +1,207 @@
+// The built program on a real X server: it starts into play, draws the play screen with its data
+// bar, drives off when Right is pressed and ends with status 0 on Escape. Needs an X server of
+// 1920 x 1080 (xvfb-run -a -s "-screen 0 1920x1080x24"), xdotool and ImageMagick's import.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool ReadPicture(const fs::path& file, plat::Decoded& out) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  return !bytes.empty() && plat::DecodePicture(bytes.data(), bytes.size(), out);
+}
+
+const std::uint8_t* Px(const plat::Decoded& p, int x, int y) {
+  return &p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4];
+}
+
+bool Shell(const std::string& cmd) {
+  return std::system(cmd.c_str()) == 0;
+}
+
+// The program under test, started with the X video driver and a private preference folder.
+class Program {
+ public:
+  Program(const fs::path& exe, const fs::path& dir) : log_(dir / "larkhaven.log") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
+      env.push_back(v);
+    }
+    env.push_back("SDL_VIDEODRIVER=x11");
+    env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = exe.string();
+    char* argv[] = {path.data(), nullptr};
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    started_ = posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~Program() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return started_; }
+  bool running() {
+    if (!started_ || exited_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = status;
+    }
+    return !exited_;
+  }
+  // The exit status, or -1 when it did not end within `ms`.
+  int waitExit(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (running() && Clock::now() < end) Sleep(50);
+    if (!exited_) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  std::string log() const {
+    std::ifstream in(log_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = 0;
+  bool started_ = false, exited_ = false;
+  int status_ = 0;
+};
+
+struct E2E : testing::Test {
+  fs::path dir, exe;
+  plat::Decoded bar;  // the free-play data-bar picture
+  int shots = 0;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    char tmpl[] = "/tmp/lk_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";
+    ASSERT_TRUE(fs::exists(exe)) << exe;
+    ASSERT_TRUE(ReadPicture(fs::path(LK_SOURCE_DIR) / "Grafix/DataBarX.png", bar));
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  bool shot(plat::Decoded& out) {
+    const fs::path file = dir / ("shot" + std::to_string(shots++) + ".png");
+    return Shell("import -window root " + file.string() + " 2>/dev/null") && ReadPicture(file, out);
+  }
+
+  // Share of the bar picture's opaque pixels that the screen shows within a small tolerance.
+  // The bar lies at 1:1 on a 1920 x 1080 screen at zoom step 4: its top at int(1.5 x 540 x
+  // 0.9375) = 759.
+  double barMatch(const plat::Decoded& s) const {
+    if (s.width != 1920 || s.height != 1080) return 0;
+    long opaque = 0, same = 0;
+    for (int y = 2; y < 64; ++y)
+      for (int x = 0; x < 1920; ++x) {
+        const std::uint8_t* b = Px(bar, x, y);
+        if (b[3] < 200) continue;
+        ++opaque;
+        const std::uint8_t* p = Px(s, x, 759 + y);
+        if (std::abs(p[0] - b[0]) < 40 && std::abs(p[1] - b[1]) < 40 && std::abs(p[2] - b[2]) < 40)
+          ++same;
+      }
+    return opaque ? static_cast<double>(same) / opaque : 0;
+  }
+};
+
+// Pixels that differ between two screenshots in a rectangle.
+int Changed(const plat::Decoded& a, const plat::Decoded& b, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const std::uint8_t *p = Px(a, x, y), *q = Px(b, x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(E2E, StartsDrivesOffAndEndsOnEscape) {
+  Program game(exe, dir);
+  ASSERT_TRUE(game.started());
+  Shell("xdotool mousemove 960 300");
+
+  // A first game opens with the help overlay (cleared in the light-blue start colour around
+  // the picture); H closes it. Then the play screen with its data bar.
+  plat::Decoded before;
+  bool helpClosed = false, seen = false;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!seen && Clock::now() < deadline && game.running()) {
+    Sleep(500);
+    plat::Decoded s;
+    if (!shot(s) || s.width != 1920) continue;
+    const std::uint8_t* corner = Px(s, 5, 5);
+    if (!helpClosed && corner[0] == 160 && corner[1] == 160 && corner[2] == 255) {
+      Shell("xdotool key h");
+      helpClosed = true;
+      continue;
+    }
+    if (barMatch(s) > 0.6) {
+      seen = true;
+      before = s;
+    }
+  }
+  ASSERT_TRUE(seen) << "no data bar on the screen; program output:\n" << game.log();
+
+  // Five notches forward, each after the key-repeat pause.
+  for (int i = 0; i < 5; ++i) {
+    Shell("xdotool key Right");
+    Sleep(400);
+  }
+  Sleep(3000);
+  plat::Decoded after;
+  ASSERT_TRUE(shot(after));
+  EXPECT_GT(barMatch(after), 0.6);
+  // The throttle figure at bar x 153 and the speed figure at bar x 334, from the screen centre.
+  EXPECT_GT(Changed(before, after, 960 + 150, 784, 80, 38), 20) << "throttle gauge unchanged";
+  EXPECT_GT(Changed(before, after, 960 + 331, 784, 80, 38), 20) << "speed gauge unchanged";
+
+  Shell("xdotool key Escape");
+  EXPECT_EQ(game.waitExit(15000), 0) << game.log();
+}
