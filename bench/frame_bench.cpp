@@ -1,4 +1,4 @@
-// One whole frame of play (controls, simulation, top view, side view when there is one, data
+// One whole frame of play (controls, simulation, top view, side view, data
 // bar, flip) drawn offscreen with the real OpenGL renderer at 1280 x 800, on a full dispatcher
 // layout: both trains, every car placed, 8 cars in the player's train.
 #include <benchmark/benchmark.h>

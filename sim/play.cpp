@@ -84,7 +84,7 @@ bool Frame(Game& g) {
     }
     gfx.cls();
     DRAWTop(g);
-    // The side view is drawn here, between the top view and the data bar, once it exists.
+    DRAWBot(g);
     DRAWMid(g);
   } else {
     HelpPause(g);

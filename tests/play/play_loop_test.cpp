@@ -127,10 +127,23 @@ TEST(Frame, SimulatesDrawsAndShowsOnePicture) {
   ASSERT_FALSE(f.gfx.calls.empty());
   EXPECT_EQ(f.gfx.calls.front().kind, DrawCall::Cls);
   EXPECT_EQ(f.gfx.calls.back().kind, DrawCall::Flip);
-  // The data bar is the last thing drawn.
+  // Top view, then side view (in the band below the data bar), then the data bar.
   const auto bar = f.gfx.imagesOf(f.assets.DataBarE);
   ASSERT_EQ(bar.size(), 1u);
-  EXPECT_GT(f.index(bar[0]), f.index(f.gfx.find(DrawCall::Cls)[0]));
+  int top = 0, side = 0;
+  for (const DrawCall& c : f.gfx.calls) {
+    if (c.kind == DrawCall::Cls || c.kind == DrawCall::Flip) continue;
+    if (c.state.vpY == 0 && c.state.vpH <= 562) {
+      ++top;
+      EXPECT_EQ(side, 0) << "top view drawn after the side view";
+    }
+    if (c.state.vpY >= 612) {
+      ++side;
+      EXPECT_LT(f.index(&c), f.index(bar[0])) << "side view drawn after the data bar";
+    }
+  }
+  EXPECT_GT(top, 0);
+  EXPECT_GT(side, 0);
 }
 
 TEST(Frame, ARewindReplaysInsteadOfTakingTheKeys) {
