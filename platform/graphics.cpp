@@ -50,7 +50,6 @@ void Graphics::setColor(int r, int g, int b) {
   st_.b = clamp255(b);
 }
 void Graphics::setAlpha(float a) {
-  st_.alphaNegative = a < 0;
   st_.alpha = std::clamp(a, 0.0f, 1.0f);
 }
 void Graphics::setBlend(Blend b) { st_.blend = b; }

@@ -22,8 +22,7 @@ struct RenderState {
   float scaleX = 1, scaleY = 1;
   float rotation = 0;  // degrees, positive turns clockwise on the screen
   int r = 255, g = 255, b = 255;
-  float alpha = 1;       // clamped to 0..1
-  bool alphaNegative = false;  // a negative alpha draws nothing
+  float alpha = 1;  // clamped to 0..1: a negative alpha draws nothing, except in Solid
   Blend blend = Blend::Mask;
   float lineWidth = 1;
   const ImageFont* font = nullptr;  // null: the built-in font

@@ -101,9 +101,6 @@ void HelpPause(Game& g) {
   gfx.setViewport(0, 0, g.GW, g.GH);
   gfx.setOrigin(0, 0);
   gfx.setBlend(plat::Blend::Solid);
-  // Solid ignores alpha, but the drawing layer draws nothing at all at a negative alpha, which
-  // the blinking bar of the previous help frame leaves half the time.
-  gfx.setAlpha(1);
   gfx.setColor(208, 208, 208);
   gfx.setLineWidth(7);
   gfx.centreScreenFocus();

@@ -305,7 +305,7 @@ struct GLGraphics::Impl {
 
   // Readies the batch for `n` more vertices with texture `tex`; false when nothing may be drawn.
   bool begin(GLuint tex, std::size_t n) {
-    if (!open || st().alphaNegative) return false;
+    if (!open) return false;
     if (!syncScissor()) return false;
     if (!blendValid || st().blend != appliedBlend) {
       flush();
@@ -651,7 +651,7 @@ int GLGraphics::desktopHertz() {
 
 void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
   Impl& p = *p_;
-  if (!p.open || !img || st_.alphaNegative || frame < 0 || frame >= img->cells) return;
+  if (!p.open || !img || frame < 0 || frame >= img->cells) return;
   if (!p.syncScissor()) return;
   const GpuImage* g = p.ensure(*img);
   if (!g) return;
@@ -729,7 +729,7 @@ void GLGraphics::drawLine(float x1, float y1, float x2, float y2) {
 
 void GLGraphics::drawText(const std::string& s, float x, float y) {
   Impl& p = *p_;
-  if (!p.open || st_.alphaNegative || s.empty()) return;
+  if (!p.open || s.empty()) return;
   if (!p.syncScissor()) return;
   const ImageFont& f = st_.font ? *st_.font : BuiltinFont();
   const GpuImage* g = p.ensure(f.atlas);

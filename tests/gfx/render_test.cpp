@@ -52,7 +52,7 @@ TEST_F(GL, BlendModesAndClamps) {
       {"light saturates", Blend::Light, 255, 255, 255, 1.0f, {255, 255, 255}},
       {"colour clamps", Blend::Solid, 300, -5, 128, 1.0f, {255, 0, 128}},
       {"alpha clamps above 1", Blend::Alpha, 0, 0, 0, 7.0f, {0, 0, 0}},
-      {"negative alpha draws nothing", Blend::Solid, 0, 0, 0, -0.2f, {100, 100, 100}},
+      {"solid ignores a negative alpha too", Blend::Solid, 0, 0, 0, -0.2f, {0, 0, 0}},
       {"negative alpha, alpha blend", Blend::Alpha, 0, 0, 0, -1.0f, {100, 100, 100}},
   };
   for (const auto& c : cases) {

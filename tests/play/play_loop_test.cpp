@@ -251,10 +251,10 @@ TEST(HelpPause, TheBarShowsOnlyInTheFirstHalfOfItsPeriod) {
     f.gfx.clear();
     HelpPause(g);
     const DrawCall& bar = *f.gfx.find(DrawCall::Line).at(0);
-    const bool visible = !bar.state.alphaNegative && bar.state.alpha > 1e-6f;
+    const bool visible = bar.state.alpha > 1e-6f;
     EXPECT_EQ(visible, n % 72 >= 1 && n % 72 <= 35);
-    // The picture shows on every frame, whatever alpha the bar left before it.
-    EXPECT_FALSE(f.gfx.imagesOf(f.assets.HelpPict).at(0)->state.alphaNegative);
+    // The picture is drawn in Solid blend, which shows it whatever alpha the bar left.
+    EXPECT_EQ(f.gfx.imagesOf(f.assets.HelpPict).at(0)->state.blend, plat::Blend::Solid);
   }
 }
 
