@@ -160,7 +160,8 @@ void MoveCar(Game& g, int i) {
     if (Trunc(2.0 * g.XTd[i]) != 0) {
       if (g.COUNT % 4 == 0) {
         const int jitter = g.sys.rng->rand(-1, 1);
-        g.XTd[i] = static_cast<float>(g.XTd[i] + jitter - Limits(1.6f, g.XTd[i]));
+        g.XTd[i] =
+            static_cast<float>(g.XTd[i] + (jitter - static_cast<double>(Limits(1.6f, g.XTd[i]))));
         g.RTd[i] = static_cast<float>(g.RTd[i] + g.sys.rng->rand(-48, 48));
       }
       g.YY[i] = static_cast<float>(g.YY[i] + g.XTd[i] * SinD(g.RR[i]) * g.dT);

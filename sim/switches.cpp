@@ -14,6 +14,13 @@ inline bool Present(const Game& g, std::int32_t x, int t) {
   return Trunc(Rail(g, x, t)) != 0;
 }
 
+// Whether engine or tender slot s is carried by the bridge centred at cx: the same test a car
+// passes to get on, as it stands.
+bool Rides(const Game& g, int s, float cx) {
+  return s >= 1 && s <= 8 && g.TK[s] > 4 && g.ONTR[s] == 1 &&
+         std::fabs(g.XX[s] - cx) < 27 + 2 * g.ONTT[s] && Trunc(g.XTd[s]) == 0;
+}
+
 struct Centre {
   float x, y;
 };
@@ -88,19 +95,23 @@ void TurnTable(Game& g, int c) {
       g.TTDIST[c] = static_cast<float>((g.XX[c] - cx) / CosD(angle));
 
     if (g.CHDR[n] != 0) {
-      // Engine and tender swap ends. The first of the pair on the bridge handles it; normally
-      // that is the engine, but a tender standing there alone takes its engine along too.
+      // Engine and tender swap ends, handled by the first of the pair on the bridge. Only what
+      // the bridge carries turns: an engine or a tender standing there alone is turned alone,
+      // and its partner elsewhere keeps its facing and its own couplings.
       const int engine = c <= 4 ? c : c - 4;
       const int tender = engine + 4;
-      for (int s : {engine, tender}) {
+      const int partner = c == engine ? tender : engine;
+      const bool pair = Rides(g, partner, cx);
+      for (int s : {c, partner}) {
+        if (s == partner && !pair) continue;
         g.EW[s] = -Sgn(g.EW[s]);
         g.TTDIST[s] = -g.TTDIST[s];
         g.COL[s] = g.COR[s] = g.BUL[s] = g.BUR[s] = 0;
       }
-      if (g.EW[engine] > 0) {
+      if (pair && g.EW[engine] > 0) {
         g.COL[engine] = static_cast<byte>(tender);
         g.COR[tender] = static_cast<byte>(engine);
-      } else {
+      } else if (pair) {
         g.COR[engine] = static_cast<byte>(tender);
         g.COL[tender] = static_cast<byte>(engine);
       }

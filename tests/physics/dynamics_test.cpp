@@ -231,6 +231,34 @@ TEST_F(DynamicsTest, OffTheRailsACarSlidesOnItsHeading) {
   EXPECT_EQ(g.THROT[1], 0);
 }
 
+TEST_F(DynamicsTest, TheSlideLossIsTakenWithTheJitterInOneRounding) {
+  // XTd += Rand(-1, 1) - Limits(1.6, XTd): the jitter and the loss are summed first and the
+  // new speed rounded to float once. At these speeds adding the jitter alone to the float
+  // speed would round it early and end one float step off. With dT 0 only the slide acts.
+  const float speeds[] = {15.500001f, -15.999999f, 7.5000005f};
+  g.dT = 0;
+  g.COUNT = 8;
+  g.CRASH = 10;
+  for (float v : speeds) {
+    for (int c = 10; c <= 39; ++c) {
+      PutCar(g, c, static_cast<float>(2000 + 100 * c), 1, v);
+      g.ONTR[c] = 0;
+      g.TK[c] = 0;
+    }
+    Dynamics(g);
+    bool seen[3] = {false, false, false};
+    for (int c = 10; c <= 39; ++c) {
+      bool one = false;
+      for (int j = -1; j <= 1; ++j) {
+        const float want = static_cast<float>(v + (j - static_cast<double>(Limits(1.6f, v))));
+        if (g.XTd[c] == want) one = seen[j + 1] = true;
+      }
+      EXPECT_TRUE(one) << v << " car " << c << " " << g.XTd[c];
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << v;  // every jitter came up
+  }
+}
+
 TEST_F(DynamicsTest, RailFollowingInterpolatesAndCarriesTheSlopeAtTheEnd) {
   phys::LayTrack(g, 2, 2000, 3000, 100, 0.5f);
   PutCar(g, 10, 2500.25f, 2);

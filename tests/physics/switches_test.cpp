@@ -252,20 +252,41 @@ TEST_F(TurnTableTest, HalfTurnReversesEngineAndTenderAndDropsOtherCars) {
   EXPECT_NEAR(g.XX[1], 2345 - d1 * CosD(18), 1e-3);
 }
 
-TEST_F(TurnTableTest, ATenderAloneOnTheBridgeTurnsWithItsEngine) {
-  // Express tender 8 without its engine: the engine is slot 4, never slot 12.
-  Stand(8, 2350, 5);
-  g.EW[8] = 1;
-  g.EW[4] = 1;
-  g.RTT[1] = -90;
-  TurnTable(g, 8);
-  g.CHDR[1] = 1;
-  TurnTable(g, 8);
-  EXPECT_EQ(g.EW[8], -1);
-  EXPECT_EQ(g.EW[4], -1);
-  EXPECT_EQ(g.COR[4], 8);
-  EXPECT_EQ(g.COL[8], 4);
-  EXPECT_EQ(g.CHDR[1], 0);
+TEST_F(TurnTableTest, AHalfTurnReversesOnlyWhatTheBridgeCarries) {
+  // Whichever of an engine and its tender stands on the bridge alone is turned alone; its
+  // partner far away keeps its facing and its own train. A tender never reaches past slot 8.
+  struct Case {
+    int onBridge, away, awayNeighbour;
+  } cases[] = {{8, 4, 71}, {5, 1, 10}, {1, 5, 10}};
+  for (const Case& c : cases) {
+    g.COL.fill(0);
+    g.COR.fill(0);
+    g.TTDIST.fill(0);
+    g.ONTT.fill(0);
+    g.EW.fill(1);
+    for (int s = 1; s <= 73; ++s) g.XX[s] = 0;
+    Stand(c.onBridge, 2350, 5);
+    Stand(c.away, 20000, 1);
+    Stand(c.awayNeighbour, 20040, 1);
+    phys::Link(g, c.away, c.awayNeighbour);
+    g.RTT[1] = 0;
+    TurnTable(g, c.onBridge);
+    ASSERT_FLOAT_EQ(g.TTDIST[c.onBridge], 5) << c.onBridge;
+    g.RTT[1] = -90;
+    g.CHDR[1] = 1;
+    TurnTable(g, c.onBridge);
+    EXPECT_EQ(g.CHDR[1], 0) << c.onBridge;
+    EXPECT_EQ(g.EW[c.onBridge], -1) << c.onBridge;
+    EXPECT_FLOAT_EQ(g.TTDIST[c.onBridge], -5) << c.onBridge;
+    EXPECT_NEAR(g.YY[c.onBridge], 125, 1e-3) << c.onBridge;  // it stays where it was at +90
+    EXPECT_EQ(g.COL[c.onBridge], 0) << c.onBridge;
+    EXPECT_EQ(g.COR[c.onBridge], 0) << c.onBridge;
+    EXPECT_EQ(g.EW[c.away], 1) << c.onBridge;
+    EXPECT_EQ(g.COR[c.away], c.awayNeighbour) << c.onBridge;
+    EXPECT_EQ(g.COL[c.awayNeighbour], c.away) << c.onBridge;
+    EXPECT_EQ(g.COL[c.away], 0) << c.onBridge;
+    for (int s = 9; s <= 12; ++s) EXPECT_EQ(g.EW[s], 1) << c.onBridge << " " << s;
+  }
 }
 
 TEST_F(TurnTableTest, RunningOntoAMisalignedRoadFallsIntoThePit) {
