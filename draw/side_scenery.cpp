@@ -64,7 +64,7 @@ void RailEnd(const Game& g, int dir, std::int32_t& end) {
   }
   for (int t = 1; t <= 7; ++t) {
     if (t == tk) continue;
-    if (std::fabs(Rail(g, test, tk) - Rail(g, test, t)) < 16) {
+    if (std::fabs(static_cast<double>(Rail(g, test, tk)) - Rail(g, test, t)) < 16) {
       end = 0;
       break;
     }
@@ -246,7 +246,7 @@ void SideWeather(Game& g) {
       const float x = static_cast<float>(g.FLKX[i]), y = static_cast<float>(g.FLKY[i]);
       gfx.drawLine(x, y, static_cast<float>(x + drift), y + streak);
     }
-    g.sys.mixer->setChannelVolume(rain, g.YRAN[g.LL] * 0.0125f);
+    g.sys.mixer->setChannelVolume(rain, static_cast<float>(g.YRAN[g.LL] * 0.0125));
     if (g.OSND != 0) g.sys.mixer->resumeChannel(rain);
   } else {
     g.sys.mixer->pauseChannel(rain);

@@ -97,13 +97,13 @@ void Bar(plat::Graphics& gfx, float x1, float x2) {
 void RodColour(const Game& g, int k, plat::Graphics& gfx) {
   switch (k) {
     case 1:
-      gfx.setColor(Trunc(96 * g.SIDELT), 0, 0);
+      gfx.setColor(Trunc(96.0 * g.SIDELT), 0, 0);
       break;
     case 2:
-      gfx.setColor(0, Trunc(64 * g.SIDELT), 0);
+      gfx.setColor(0, Trunc(64.0 * g.SIDELT), 0);
       break;
     case 3:
-      gfx.setColor(0, 0, Trunc(64 * g.SIDELT));
+      gfx.setColor(0, 0, Trunc(64.0 * g.SIDELT));
       break;
     default:
       gfx.setColor(0, 0, 0);
@@ -197,7 +197,8 @@ void Locomotive(Game& g, int k, const Ctx& c) {
     c.base();
   }
 
-  if (g.WHISTL[k] != 0) Steam(g, k, Trunc(xs - L.steamX * ew), static_cast<int>(L.steamY));
+  if (g.WHISTL[k] != 0)
+    Steam(g, k, Trunc(static_cast<double>(xs) - L.steamX * ew), static_cast<int>(L.steamY));
 }
 
 void Tender(Game& g, int k, const Ctx& c) {
@@ -259,7 +260,7 @@ void TailLamp(Game& g, const Ctx& c, float x, float rot) {
     gfx.setBlend(plat::Blend::Light);
     gfx.setScale(0.625f, 0.625f);
     gfx.setRotation(rot);
-    gfx.setColor(Trunc(160 * (1 - g.SIDELT)), 0, 0);
+    gfx.setColor(Trunc(160 * (1 - static_cast<double>(g.SIDELT))), 0, 0);
     gfx.drawImage(c.A.HeadLight, x, -75);
     c.base();
     gfx.setBlend(plat::Blend::Alpha);

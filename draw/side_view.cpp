@@ -47,7 +47,8 @@ void PlaceOtherTrainCar(Game& g, int k) {
   for (const SVW& r : g.NearList) {
     const int j = r.ORD;
     if (j == k || g.TRAIN[j] != g.TRAIN[g.NOS]) continue;
-    const double ix = Trunc(g.XX[k] - g.XX[j]), iy = Trunc(g.YY[k] - g.YY[j]);
+    const double ix = Trunc(static_cast<double>(g.XX[k]) - g.XX[j]);
+    const double iy = Trunc(static_cast<double>(g.YY[k]) - g.YY[j]);
     g.OwnList.addFirst({static_cast<byte>(j), Trunc(std::sqrt(ix * ix + iy * iy))});
   }
   // Only when the followed car has just been replaced by the crashed one can this be empty.
@@ -61,10 +62,11 @@ void PlaceOtherTrainCar(Game& g, int k) {
   const int off = Trunc(o.Mag * SinD(static_cast<double>(g.RR[j]) - a));
   g.Bal[k] = Opacity(static_cast<double>(off) * off * 0.000125);
   if (g.TK[k] == g.TK[g.NOS]) {
+    const double xs = g.XS[j];
     if (g.XX[k] - g.XX[j] < 0)
-      g.XS[k] = std::min(g.XS[k], g.XS[j] - g.LS[k] - g.LS[j]);
+      g.XS[k] = std::min(g.XS[k], static_cast<float>(xs - g.LS[k] - g.LS[j]));
     else
-      g.XS[k] = std::max(g.XS[k], g.XS[j] + g.LS[k] + g.LS[j]);
+      g.XS[k] = std::max(g.XS[k], static_cast<float>(xs + g.LS[k] + g.LS[j]));
     g.LAYER[k] = 2;
   }
 }
@@ -122,10 +124,12 @@ void Place(Game& g) {
       const double off = std::fabs(static_cast<double>(g.ANG[k]) - g.RR[g.NOS]);
       if (off > 90) {
         const int R = std::max(g.COR[k], g.BUR[k]);
-        if (R != 0 && R < kCars) g.XS[k] = g.XS[R] - g.LS[k] - g.LS[R];
+        if (R != 0 && R < kCars)
+          g.XS[k] = static_cast<float>(static_cast<double>(g.XS[R]) - g.LS[k] - g.LS[R]);
       } else if (off < 90) {
         const int L = std::max(g.COL[k], g.BUL[k]);
-        if (L != 0 && L < kCars) g.XS[k] = g.XS[L] + g.LS[k] + g.LS[L];
+        if (L != 0 && L < kCars)
+          g.XS[k] = static_cast<float>(static_cast<double>(g.XS[L]) + g.LS[k] + g.LS[L]);
       }
     }
 

@@ -162,16 +162,52 @@ TEST(SideDepth, OtherTrainOpacityAndLayerFromTheNearestFocusTrainCar) {
 TEST(SideDepth, OtherTrainOnTheFocusTrackIsKeptClearOfTheFocusTrain) {
   struct Case {
     float x;
-    float xs;  // the geometric place, or the nearest place clear of the locomotive
-  } cases[] = {{5030, 425}, {4970, -425}, {5050, 540}, {4950, -540}};
+    float focusXS;  // where the locomotive stands in the view after the first pass
+    float xs;       // the geometric place, or the nearest place clear of the locomotive
+  } cases[] = {
+      {5030, 0, 425},
+      {4970, 0, -425},
+      {5050, 0, 540},
+      {4950, 0, -540},
+      // The clearance is summed in double and stored once: in float steps it would round to
+      // 423 and -427.
+      {5030, -1.99998462f, static_cast<float>(-1.99998462f + 225.0 + 200)},
+      {4970, -1.99998462f, static_cast<float>(-1.99998462f - 225.0 - 200)},
+  };
   for (const Case& c : cases) {
     SideScene sc;
     sc.Car(1, 5000, 200, 1);
     sc.g.NOS = sc.g.LL = sc.g.TR = 1;
     sc.Car(40, c.x, 200, 2, 1);
     sc.Settle();
-    EXPECT_FLOAT_EQ(sc.g.XS[40], c.xs) << c.x;
+    if (c.focusXS != 0) {
+      sc.g.XS[1] = c.focusXS;
+      sc.Frame();
+    }
+    EXPECT_EQ(sc.g.XS[40], c.xs) << c.x << " " << c.focusXS;
     EXPECT_EQ(sc.g.LAYER[40], 2);
+  }
+}
+
+// The whole-unit offsets of the own-train distance are taken from the exact difference of the
+// two positions: 520 - 150.0000153 is 369.99998, whole 369, even though it rounds to 370 in
+// float.
+TEST(SideDepth, OwnTrainDistanceUsesTheExactDifference) {
+  struct Case {
+    float focusY;
+    float bal;
+  } cases[] = {
+      {150, 1 - 74 * 74 * 0.000125f},                    // off = int(370 sin -11.55) = -74
+      {150.0000152587890625f, 1 - 73 * 73 * 0.000125f},  // off = int(369 sin -11.55) = -73
+  };
+  for (const Case& c : cases) {
+    SideScene sc;
+    sc.Car(1, 5000, c.focusY, 1, 1, 78.45f);
+    sc.g.NOS = sc.g.LL = sc.g.TR = 1;
+    sc.Car(40, 5000, 520, 2, 2);
+    sc.Settle();
+    EXPECT_EQ(sc.g.LAYER[40], 3);
+    EXPECT_FLOAT_EQ(sc.g.Bal[40], c.bal) << c.focusY;
   }
 }
 
@@ -229,14 +265,21 @@ TEST(SidePlacing, FocusCarIsNeverMoved) {
 }
 
 TEST(SidePlacing, CoupledCarsLineUpEndToEndFromTheFocusCar) {
-  SideScene sc;
-  sc.PlaceTrain(5000);
-  sc.Settle();
-  sc.g.XS[1] = 50;  // the train follows its locomotive at once, whatever its geometric place
-  sc.Frame();
-  EXPECT_EQ(sc.g.XS[5], 50 - 200 - 171);
-  EXPECT_EQ(sc.g.XS[10], 50 - 200 - 171 - 171 - 247);
-  EXPECT_EQ(sc.g.XS[12], 50 - 200 - 171 - 171 - 247 - 247 - 247);
+  // The train follows its locomotive at once, whatever its geometric place. Each end-to-end sum
+  // is taken in double and stored once (in float steps -1.99998462 - 171 - 200 gives -373).
+  for (float x : {50.0f, -1.99998462f}) {
+    SideScene sc;
+    sc.PlaceTrain(5000);
+    sc.Settle();
+    sc.g.XS[1] = x;
+    sc.Frame();
+    const float xs5 = static_cast<float>(static_cast<double>(x) - 200 - 171);
+    const float xs10 = static_cast<float>(static_cast<double>(xs5) - 171 - 247);
+    const float xs12 = static_cast<float>(static_cast<double>(xs10) - 247 - 247);
+    EXPECT_EQ(sc.g.XS[5], xs5) << x;
+    EXPECT_EQ(sc.g.XS[10], xs10) << x;
+    EXPECT_EQ(sc.g.XS[12], xs12) << x;
+  }
 }
 
 TEST(SidePlacing, CoupledCarExactlyAbeamIsNotSnapped) {

@@ -332,14 +332,19 @@ TEST(SideScenery, RailEndBehindIsFoundTooAndDrawnToTheWest) {
 
 TEST(SideScenery, NoEarthBankWhereASidingJoins) {
   struct Case {
-    float siding;  // the siding's y two units before the end; the main line is at 200
+    float main, siding;  // the two tracks' y two units before the end
     bool bank;
-  } cases[] = {{215.9f, false}, {184.1f, false}, {216, true}};
+  } cases[] = {
+      {200, 215.9f, false}, {200, 184.1f, false},     {200, 216, true},
+      {20, 4, true},        {20, 4.00000048f, false},  // 15.99999952 apart, though a float
+                                                       // difference rounds to 16
+  };
   for (const Case& c : cases) {
     RailEndScene sc;
+    for (int x = 4800; x < 5100; ++x) sc.g.gRail[x][1] = c.main;
     sc.g.gRail[5098][2] = c.siding;
     sc.Settle();
-    EXPECT_EQ(sc.g.XdirtR, c.bank ? 5100 : 0) << c.siding;
+    EXPECT_EQ(sc.g.XdirtR, c.bank ? 5100 : 0) << c.main << " " << c.siding;
     EXPECT_EQ(sc.Banks().size(), c.bank ? 1u : 0u);
   }
 }
@@ -509,6 +514,17 @@ TEST(SideWeather, RainStreaksLeanWithTheTrainAndTheRainSound) {
   sc.Frame();
   EXPECT_EQ(ScreenLines(sc), 0);
   EXPECT_TRUE(sc.Chan(9).paused);
+}
+
+TEST(SideWeather, RainVolumeFollowsTheIntensity) {
+  for (int rain : {1, 9, 40, 72, 88}) {
+    SideScene sc;
+    sc.PlaceTrain(5000);
+    sc.g.YRAN[1] = static_cast<byte>(rain);
+    sc.Frame();
+    // The product stored once: for 9 that is 0.112499997, where float steps give 0.112500004.
+    EXPECT_EQ(sc.Chan(9).volume, static_cast<float>(rain * 0.0125)) << rain;
+  }
 }
 
 TEST(SideWeather, RainSoundOptionOffLeavesTheChannelPausedButSetsItsVolume) {

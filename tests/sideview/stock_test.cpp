@@ -232,6 +232,41 @@ TEST(SideEngine, NightLightsStartBelowGrey121) {
   }
 }
 
+// The rods darken with the side view's light, the band's own (darker in a tunnel), not the
+// daylight alone.
+TEST(SideEngine, RodColourFollowsTheBandsLight) {
+  struct Case {
+    int k;
+    float lght;
+    bool tunnel;  // deep inside a main-line tunnel: 0.05 of the daylight
+    int r, g, b;
+  } cases[] = {
+      {1, 1, false, 96, 0, 0},
+      {2, 0.5f, false, 0, 32, 0},
+      {3, 0.25f, false, 0, 0, 16},
+      {4, 1, false, 0, 0, 0},
+      {1, 1, true, 4, 0, 0},              // int(96 x 0.05)
+      {2, 1, true, 0, 3, 0},              // int(64 x 0.05)
+      {1, 0.104166664f, false, 9, 0, 0},  // 9.99999975, not the 10 that float steps give
+  };
+  for (const Case& c : cases) {
+    LocoScene sc(c.k);
+    sc.g.LGHT = c.lght;
+    if (c.tunnel) {
+      sc.g.TULF = 4000;
+      sc.g.TURT = 6000;
+    }
+    sc.Frame();
+    const auto lines = sc.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (int i = 1; i < 3; ++i) {  // side rod and main rod
+      EXPECT_EQ(lines[i]->state.r, c.r) << c.k << " " << c.lght << " " << c.tunnel;
+      EXPECT_EQ(lines[i]->state.g, c.g) << c.k << " " << c.lght;
+      EXPECT_EQ(lines[i]->state.b, c.b) << c.k << " " << c.lght;
+    }
+  }
+}
+
 TEST(SideEngine, SandTrailsBehindTheWheelsUpTo4FeetPerSecond) {
   struct Case {
     int k, ew;
@@ -262,15 +297,27 @@ TEST(SideEngine, SandTrailsBehindTheWheelsUpTo4FeetPerSecond) {
 
 TEST(SideEngine, WhistleSteamComesFromTheWhistle) {
   struct Case {
-    int k, ew, x, y;
-  } cases[] = {{1, 1, -76, -170}, {2, -1, 84, -168}, {3, 1, -87, -168}, {4, -1, 77, -173}};
+    int k, ew;
+    float xs;
+    int x, y;
+  } cases[] = {
+      {1, 1, 0, -76, -170},
+      {2, -1, 0, 84, -168},
+      {3, 1, 0, -87, -168},
+      {4, -1, 0, 77, -173},
+      // Whole units of the exact sum: -76.99999994 is -76, 84.99999994 is 84 (a float sum would
+      // round them to -77 and 85 first).
+      {1, 1, -0.99999994f, -76, -170},
+      {2, -1, 0.99999994f, 84, -168},
+  };
   for (const Case& c : cases) {
     LocoScene sc(c.k, c.ew);
     sc.g.WHISTL[c.k] = 9;
+    sc.g.XS[c.k] = c.xs;  // the focus car keeps its place
     sc.Frame();
     const auto steam = sc.Draws(sc.A.SNOW);
     ASSERT_EQ(steam.size(), 256u);
-    EXPECT_EQ(steam[0]->state.originX, c.x);
+    EXPECT_EQ(steam[0]->state.originX, c.x) << c.k << " " << c.xs;
     EXPECT_EQ(steam[0]->state.originY, c.y);
   }
 }
@@ -471,27 +518,36 @@ TEST(SideStock, TailLampsAtTrainEndsNeverOnAnEngine) {
 }
 
 TEST(SideStock, TailLampsGlowRedAtNight) {
-  SideScene sc;
-  sc.PlaceTrain(5000);
-  sc.g.NOSR[1] = 0;
-  sc.Car(20, 5100, 200, 1);
-  sc.g.NOSR[1] = 20;
-  sc.g.LGHT = 0.25f;
-  sc.Settle();
-  std::vector<const DrawCall*> glow;
-  for (const DrawCall* h : sc.Draws(sc.A.HeadLight))
-    if (h->y == -75) glow.push_back(h);
-  ASSERT_EQ(glow.size(), 2u);
-  // Slot 12 (the west end) is drawn before slot 20 (the east end).
-  EXPECT_EQ(glow[0]->x, sc.g.XS[12] - 247 + 9);
-  EXPECT_EQ(glow[0]->state.rotation, 90);
-  EXPECT_EQ(glow[1]->x, sc.g.XS[20] + 247 - 15);
-  EXPECT_EQ(glow[1]->state.rotation, -90);
-  for (const DrawCall* h : glow) {
-    EXPECT_EQ(h->state.blend, Blend::Light);
-    EXPECT_EQ(h->state.scaleX, 0.625f);
-    EXPECT_EQ(h->state.r, 120);  // int(160 x (1 - 0.25))
-    EXPECT_EQ(h->state.g, 0);
+  struct Case {
+    float lght;
+    int red;
+  } cases[] = {
+      {0.25f, 120},          // int(160 x (1 - 0.25))
+      {0.0125000002f, 157},  // 157.99999997; a float 1 - 0.0125 would give 158
+  };
+  for (const Case& c : cases) {
+    SideScene sc;
+    sc.PlaceTrain(5000);
+    sc.g.NOSR[1] = 0;
+    sc.Car(20, 5100, 200, 1);
+    sc.g.NOSR[1] = 20;
+    sc.g.LGHT = c.lght;
+    sc.Settle();
+    std::vector<const DrawCall*> glow;
+    for (const DrawCall* h : sc.Draws(sc.A.HeadLight))
+      if (h->y == -75) glow.push_back(h);
+    ASSERT_EQ(glow.size(), 2u);
+    // Slot 12 (the west end) is drawn before slot 20 (the east end).
+    EXPECT_EQ(glow[0]->x, sc.g.XS[12] - 247 + 9);
+    EXPECT_EQ(glow[0]->state.rotation, 90);
+    EXPECT_EQ(glow[1]->x, sc.g.XS[20] + 247 - 15);
+    EXPECT_EQ(glow[1]->state.rotation, -90);
+    for (const DrawCall* h : glow) {
+      EXPECT_EQ(h->state.blend, Blend::Light);
+      EXPECT_EQ(h->state.scaleX, 0.625f);
+      EXPECT_EQ(h->state.r, c.red) << c.lght;
+      EXPECT_EQ(h->state.g, 0);
+    }
   }
 }
 
