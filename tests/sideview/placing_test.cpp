@@ -354,6 +354,30 @@ TEST(SidePlacing, CrashMovesTheFocusToTheCrashedCar) {
   EXPECT_EQ(sc.g.NOS, 10);
 }
 
+// A crashed car far outside the view becomes the focus in the middle of the pass: its train has
+// no car in the near list, so the cars already there keep the geometric layer and opacity of the
+// crash step instead of following a nearest car that does not exist.
+TEST(SidePlacing, CrashOfACarOutsideTheViewLeavesTheNearCarsOnTheirGeometricPlaces) {
+  SideScene sc;
+  sc.PlaceTrain(5000);
+  sc.g.YY[12] = 260;  // the last coach lies off to the near side
+  sc.Car(41, 9000, 200, 2, 2);
+  sc.Settle();
+  sc.g.XS[41] = 500;
+  sc.g.CRASH = 41;
+  sc.Frame();
+  EXPECT_EQ(sc.g.NOS, 41);
+  for (int k : {1, 5, 10}) {
+    EXPECT_FLOAT_EQ(sc.g.XS[k], static_cast<float>(500 + 10.8 * (sc.g.XX[k] - 5000))) << k;
+    EXPECT_EQ(sc.g.LAYER[k], 2) << k;
+    EXPECT_FLOAT_EQ(sc.g.Bal[k], 0.99f) << k;
+  }
+  const double d = std::hypot(118.0, 60.0), sinoff = d * SinD(-ATan2D(60, -118));
+  EXPECT_EQ(sc.g.LAYER[12], 3);
+  EXPECT_FLOAT_EQ(sc.g.Bal[12], static_cast<float>(1 - std::min(0.99, sinoff * sinoff / 8000)));
+  EXPECT_NE(sc.Body(12), nullptr);
+}
+
 TEST(SidePlacing, DamagedCouplingsOutsideTheCarTablesAreIgnored) {
   SideScene sc;
   sc.PlaceTrain(5000);
