@@ -1,6 +1,7 @@
 #pragma once
 // The front end: preference file, title and option windows, display modes.
 #include "sim/game.h"
+#include "sim/sim.h"
 
 // Preference and saved-game file "LK4prefsD" in the per-user preference folder.
 void SetPathes(Game& g);
@@ -13,3 +14,28 @@ void WritLKdatas(Game& g);
 constexpr const char* kPrefsFile = "LK4prefsD";
 constexpr int kPrefsSettingsEnd = 79;  // bytes 0..78 hold the settings
 constexpr int kPrefsFileSize = 3150;
+
+// The front-end windows. Each builds its window, runs its own event loop and, once the player
+// leaves it, frees the window and returns the screen to open next; quitting ends the program
+// through Finish.
+Screen TitleChoices(Game& g);
+Screen SaveWind(Game& g);
+Screen Purchase(Game& g);
+Screen HelpTexter(Game& g);
+Screen ControlsTexter(Game& g);
+Screen Options(Game& g);
+Screen Setup(Game& g);
+Screen Dispatcher(Game& g);
+Screen MailTrain(Game& g);
+Screen ScreenSet(Game& g);
+
+// Display modes: the usable full-screen modes and the size to play at; the notice that ends a
+// program whose display is too narrow.
+void Resolution(Game& g);
+[[noreturn]] void ScreenWidth(Game& g);
+
+// Opens one screen: a window above, or play.
+Screen RunScreen(Game& g, Screen s);
+
+// The maker's donation page, shown by the donation window.
+constexpr const char* kDonationPage = "https://larkhaven.example/donate";
