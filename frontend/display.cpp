@@ -68,7 +68,7 @@ void ScreenWidth(Game& g) {
   Gadget* win = gui.createWindow("", 0, 0, 400, 150, nullptr, kWindowStyle);
   Label(gui, win, "Larkhaven requires a Screen Width of 1024 pixels min", 30, 15, 340, 65,
         LabelStyle::Centre, 20, false);
-  Gadget* ok = Button(gui, win, "OK", 310, 84, 80, 40, ButtonKind::Ok, 13, false);
+  Gadget* ok = gui.createButton("OK", 310, 84, 80, 40, win, ButtonKind::Ok);
   gui.activateWindow(win);
   for (;;) {
     const plat::Event e = gui.waitEvent();
