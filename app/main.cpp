@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/gtk/gtk_gui.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
 #include "platform/random.h"
@@ -17,22 +18,13 @@
 
 namespace {
 
-// Until the screen window exists: the stored size when it is one the game accepts, else the
-// desktop when that is, else 1280 x 800.
-void ChooseScreen(Game& g, plat::Graphics& gfx) {
-  const auto usable = [](int w, int h) { return w >= 1020 && w < 2000 && h >= 600; };
-  if (usable(g.GW, g.GH)) return;
-  const int w = gfx.desktopWidth(), h = gfx.desktopHeight();
-  g.GW = usable(w, h) ? w : 1280;
-  g.GH = usable(w, h) ? h : 800;
-}
-
 int Run() {
   plat::Embedded embedded;
   RegisterEmbeddedAssets(embedded);
 
   plat::GLGraphics gfx;
   plat::SDLInput input(gfx);
+  plat::GtkGui gui;
   plat::Mixer mixer;
   mixer.openDevice();  // no audio device means silence
   plat::DiskFiles files;
@@ -48,6 +40,7 @@ int Run() {
   g.sys.clock = &clock;
   g.sys.rng = &rng;
   g.sys.embedded = &embedded;
+  g.sys.gui = &gui;
   g.A = &assets;
 
   g.NUM = static_cast<byte>(gfx.countGraphicsModes());
@@ -61,19 +54,10 @@ int Run() {
   InitLKprefs(g);
   ReadLKprefs(g);
   ReadLKdata(g);
-  ChooseScreen(g, gfx);
+  Resolution(g);
 
-  // The title window does not exist yet: play starts at once and leaving it ends the run.
-  Screen next = Screen::Play;
-  for (;;) {
-    switch (next) {
-      case Screen::Play:
-        next = FullScreen(g);
-        break;
-      case Screen::Title:
-        Finish(g);
-    }
-  }
+  // The title window first; each screen names the next, until Finish ends the run.
+  for (Screen next = Screen::Title;;) next = RunScreen(g, next);
 }
 
 }  // namespace

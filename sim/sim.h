@@ -5,6 +5,12 @@
 
 #include "sim/game.h"
 
+// Start-up: the play screen's pictures, sounds and channels from the embedded catalogue (the
+// files registered first), and the three image fonts (absent when the font file is missing).
+void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer);
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+void LoadFonts(Game& g, const std::string& path = kSystemFont);
+
 // The screens the entry point opens in turn; each returns the one to open next.
 enum class Screen {
   Title,
@@ -20,20 +26,6 @@ enum class Screen {
   Purchase,
   SaveWind,
 };
-
-// Thrown by Finish: the entry point unwinds to main and ends the process with this status.
-struct ExitRequest {
-  int status;
-};
-
-// Start-up: the play screen's pictures, sounds and channels from the embedded catalogue (the
-// files registered first), and the three image fonts (absent when the font file is missing).
-void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer);
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-void LoadFonts(Game& g, const std::string& path = kSystemFont);
-
-// The screens the entry point opens in turn; each returns the one to open next.
-enum class Screen { Title, Play };
 
 // Thrown by Finish: the entry point unwinds to main and ends the process with this status.
 struct ExitRequest {
@@ -93,7 +85,3 @@ void Controls(Game& g);
 void MouseCouple(Game& g);
 void GainAdjust(Game& g);
 void Offsets(Game& g);
-
-// The play screen and the end of the program.
-Screen FullScreen(Game& g);
-[[noreturn]] void Finish(Game& g);

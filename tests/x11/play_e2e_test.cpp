@@ -1,6 +1,8 @@
-// The built program on a real X server: it starts into play, draws the play screen with its data
-// bar, drives off when Right is pressed and ends with status 0 on Escape. Needs an X server of
-// 1920 x 1080 (xvfb-run -a -s "-screen 0 1920x1080x24"), xdotool and ImageMagick's import.
+// The built program on a real X server: it opens on the title window, PLAY starts play, which
+// draws the play screen with its data bar and drives off when Right is pressed; Escape goes back
+// to the title window, whose QUIT leads to the quit dialog, whose YES saves and ends with status
+// 0. Needs an X server of 1920 x 1080 (xvfb-run -a -s "-screen 0 1920x1080x24"), xdotool and
+// ImageMagick's import.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +48,47 @@ const std::uint8_t* Px(const plat::Decoded& p, int x, int y) {
 
 bool Shell(const std::string& cmd) {
   return std::system(cmd.c_str()) == 0;
+}
+
+struct Rect {
+  int x = -1, y = -1, w = 0, h = 0;
+  bool found() const { return x >= 0; }
+};
+
+// The visible windows whose name matches `name` (a regular expression), as the X server has them.
+std::vector<Rect> Windows(const std::string& name) {
+  std::vector<Rect> out;
+  FILE* p =
+      popen(("xdotool search --onlyvisible --name '" + name + "' getwindowgeometry %@ 2>/dev/null")
+                .c_str(),
+            "r");
+  if (!p) return out;
+  Rect r;
+  char line[256];
+  while (std::fgets(line, sizeof line, p)) {
+    if (std::sscanf(line, " Position: %d,%d", &r.x, &r.y) == 2) continue;
+    if (std::sscanf(line, " Geometry: %dx%d", &r.w, &r.h) == 2) out.push_back(r);
+  }
+  pclose(p);
+  return out;
+}
+
+Rect FindWindow(const std::string& name, int w, int h) {
+  for (const Rect& r : Windows(name))
+    if (r.w == w && r.h == h) return r;
+  return {};
+}
+
+// Waits for a window of the given name and size.
+Rect AwaitWindow(const std::string& name, int w, int h, int ms = 20000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  Rect r;
+  while (!(r = FindWindow(name, w, h)).found() && Clock::now() < end) Sleep(200);
+  return r;
+}
+
+void Click(int x, int y) {
+  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 // The program under test, started with the X video driver and a private preference folder.
@@ -109,7 +153,8 @@ class Program {
 
 struct E2E : testing::Test {
   fs::path dir, exe;
-  plat::Decoded bar;  // the free-play data-bar picture
+  plat::Decoded bar;     // the free-play data-bar picture
+  plat::Decoded banner;  // the title window's banner
   int shots = 0;
 
   void SetUp() override {
@@ -120,6 +165,7 @@ struct E2E : testing::Test {
     exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";
     ASSERT_TRUE(fs::exists(exe)) << exe;
     ASSERT_TRUE(ReadPicture(fs::path(LK_SOURCE_DIR) / "Grafix/DataBarX.png", bar));
+    ASSERT_TRUE(ReadPicture(fs::path(LK_SOURCE_DIR) / "Grafix/LK4Title.png", banner));
   }
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);
@@ -149,6 +195,24 @@ struct E2E : testing::Test {
   }
 };
 
+// Share of the banner's pixels that the title window at `w` shows: the picture centred in the
+// window's top 1000 x 120 panel.
+double BannerMatch(const plat::Decoded& s, const plat::Decoded& banner, Rect w) {
+  const int ox = w.x + (1000 - banner.width) / 2, oy = w.y + (120 - banner.height) / 2;
+  long all = 0, same = 0;
+  for (int y = 0; y < banner.height; ++y)
+    for (int x = 0; x < banner.width; ++x) {
+      const int sx = ox + x, sy = oy + y;
+      if (sy < w.y || sy >= w.y + 120 || sx < 0 || sy < 0 || sx >= s.width || sy >= s.height)
+        continue;
+      const std::uint8_t *b = Px(banner, x, y), *p = Px(s, sx, sy);
+      ++all;
+      if (std::abs(p[0] - b[0]) < 24 && std::abs(p[1] - b[1]) < 24 && std::abs(p[2] - b[2]) < 24)
+        ++same;
+    }
+  return all ? static_cast<double>(same) / all : 0;
+}
+
 // Pixels that differ between two screenshots in a rectangle.
 int Changed(const plat::Decoded& a, const plat::Decoded& b, int x0, int y0, int w, int h) {
   int n = 0;
@@ -162,9 +226,18 @@ int Changed(const plat::Decoded& a, const plat::Decoded& b, int x0, int y0, int 
 
 }  // namespace
 
-TEST_F(E2E, StartsDrivesOffAndEndsOnEscape) {
+TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   Program game(exe, dir);
   ASSERT_TRUE(game.started());
+
+  // The title window, 1000 x 576, with its banner; PLAY at (853, 488, 115, 30) in it.
+  Rect title = AwaitWindow("^Larkhaven$", 1000, 576);
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  Sleep(500);
+  plat::Decoded t;
+  ASSERT_TRUE(shot(t));
+  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+  Click(title.x + 853 + 57, title.y + 488 + 15);
   Shell("xdotool mousemove 960 300");
 
   // A first game opens with the help overlay (cleared in the light-blue start colour around
@@ -202,6 +275,22 @@ TEST_F(E2E, StartsDrivesOffAndEndsOnEscape) {
   EXPECT_GT(Changed(before, after, 960 + 150, 784, 80, 38), 20) << "throttle gauge unchanged";
   EXPECT_GT(Changed(before, after, 960 + 331, 784, 80, 38), 20) << "speed gauge unchanged";
 
+  // Escape: back to the title window, and the play screen is gone.
   Shell("xdotool key Escape");
+  title = AwaitWindow("^Larkhaven$", 1000, 576);
+  ASSERT_TRUE(title.found()) << "no title window after Escape; program output:\n" << game.log();
+  Sleep(500);
+  ASSERT_TRUE(shot(t));
+  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+  EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
+
+  // QUIT opens the quit dialog, 400 x 200, whose YES saves the game and ends the program.
+  Click(title.x + 715 + 57, title.y + 488 + 15);
+  const Rect dialog = AwaitWindow("^$", 400, 200);
+  ASSERT_TRUE(dialog.found()) << "no quit dialog; program output:\n" << game.log();
+  EXPECT_TRUE(Windows("^Larkhaven$").empty());
+  Sleep(300);
+  Click(dialog.x + 280 + 50, dialog.y + 138 + 15);
   EXPECT_EQ(game.waitExit(15000), 0) << game.log();
+  EXPECT_EQ(fs::file_size(dir / "config/Quillfen/LK4prefsD"), 3150u);
 }
