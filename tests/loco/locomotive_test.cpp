@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/loco/rig.h"
@@ -115,6 +116,60 @@ TEST_F(LocoTest, BrakedEngineSlidesAgainstMotion) {
   g.THROT[1] = -10;
   Locomotive(g, 1);
   EXPECT_NEAR(g.FW[1], -1.125 * 40300 * 0.21 * 1.5, 0.01);
+}
+
+// Each engine's own build, read back through the forces: from rest at 100 psi the highest notch
+// below the static limit Wd x 0.21 x 1.5 reaches the rail whole, the next one slips and spins
+// the wheels up at a x Fp / J; rolling at 10 ft/s with the brake on and the throttle closed the
+// rail takes (-cw x RWd - cs - min(Bmax, Fa x r)) / r.
+TEST(LocoBuild, EachEngineGripsSlipsAndBrakesByItsOwnFigures) {
+  struct Case {
+    int k;
+    double Wd, Bmax, r, a, Ap, cw, cs, J;
+    int gripNotch;
+  } cases[] = {
+      {1, 40300, 36000, 3.4, 1.36, 201.06194, 225, 300, 400, 7},
+      {2, 51840, 40000, 2.925, 1.1916666, 226.98007, 400, 600, 500, 8},
+      {3, 70560, 44000, 2.36, 1.0816666, 254.46901, 880, 800, 600, 9},
+      {4, 40300, 36000, 3.4, 1.36, 201.06194, 225, 300, 400, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    const double fa = c.Wd * 0.21 * 1.5;
+    auto fp = [&](int notch) { return c.Ap * 100 * 0.2 * notch; };
+    ASSERT_LT(c.a * fp(c.gripNotch) / c.r, fa);
+    ASSERT_GE(c.a * fp(c.gripNotch + 1) / c.r, fa);
+
+    LocoRig r;
+    r.engine(c.k, 10000);
+    r.g.dT = 0.02f;
+    r.g.THROT[c.k] = c.gripNotch;
+    Locomotive(r.g, c.k);
+    EXPECT_EQ(r.g.SLIP[c.k], 0);
+    EXPECT_NEAR(r.g.FW[c.k], 1.125 * c.a * fp(c.gripNotch) / c.r, 0.05);
+
+    LocoRig s;
+    s.engine(c.k, 10000);
+    s.g.dT = 0.02f;
+    s.g.THROT[c.k] = c.gripNotch + 1;
+    Locomotive(s.g, c.k);
+    EXPECT_EQ(s.g.SLIP[c.k], 1);
+    EXPECT_EQ(s.g.FW[c.k], 0);
+    EXPECT_NEAR(s.g.RWd[c.k], c.a * fp(c.gripNotch + 1) / c.J * 0.02, 1e-4);
+
+    LocoRig b;
+    b.engine(c.k, 10000);
+    b.g.dT = 0.02f;
+    b.g.BRAK[c.k] = 1;
+    b.g.XTd[c.k] = 10;
+    b.g.RWd[c.k] = float(10 / c.r);
+    b.g.RWdbar[c.k] = 1;
+    Locomotive(b.g, c.k);
+    const double m = -c.cw * 10 / c.r - c.cs - std::min(c.Bmax, fa * c.r);
+    ASSERT_LT(std::abs(m / c.r), fa) << "the brake alone stays below the limit";
+    EXPECT_EQ(b.g.SLIP[c.k], 0);
+    EXPECT_NEAR(b.g.FW[c.k], 1.125 * m / c.r, 0.05);
+  }
 }
 
 TEST_F(LocoTest, FirstFrameOfSlipPutsNoForceOnTheRail) {
