@@ -12,6 +12,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The replacements below pair malloc with free on purpose; GCC cannot see that they are the
+// program's only new and delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
