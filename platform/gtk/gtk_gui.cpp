@@ -3,12 +3,19 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+// clang-format off
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+// clang-format on
+#undef Status  // Xlib's macros that clash with our names
+#undef None
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/errors.h"
@@ -52,6 +59,9 @@ struct GtkGui::Node final : Gadget {
   GtkListStore* store = nullptr;
   guint timer = 0;
   guint relayout = 0;  // windows: anchored gadgets are due to follow the window
+  // Windows: Return and Escape held down when the window opened. Their presses are the key's
+  // auto-repeat (a held Escape that left play would press QUIT) until the key is let go.
+  bool heldReturn = false, heldEscape = false;
 
   bool anchored = false;
   Edge edges[4] = {Edge::Free, Edge::Free, Edge::Free, Edge::Free};
@@ -193,15 +203,41 @@ Node* ButtonOf(Node* window, ButtonKind k) {
   return nullptr;
 }
 
+bool IsReturn(guint key) {
+  return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
+}
+
+// Whether any of the keys is down on the X server now.
+bool KeysDown(std::initializer_list<KeySym> syms) {
+  GdkDisplay* d = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(d)) return false;
+  Display* x = gdk_x11_display_get_xdisplay(d);
+  char keys[32];
+  XQueryKeymap(x, keys);
+  for (KeySym s : syms) {
+    const KeyCode c = XKeysymToKeycode(x, s);
+    if (c && (keys[c / 8] & (1 << (c % 8)))) return true;
+  }
+  return false;
+}
+
+gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+  auto* w = static_cast<Node*>(data);
+  if (IsReturn(e->keyval)) w->heldReturn = false;
+  if (e->keyval == GDK_KEY_Escape) w->heldEscape = false;
+  return FALSE;
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
   auto* w = static_cast<Node*>(data);
   const guint key = e->keyval;
+  if ((IsReturn(key) && w->heldReturn) || (key == GDK_KEY_Escape && w->heldEscape)) return TRUE;
   if ((e->state & GDK_CONTROL_MASK) && (key == GDK_KEY_q || key == GDK_KEY_Q)) {
     w->impl->post(EventId::AppTerminate, nullptr);
     return TRUE;
   }
   Node* b = nullptr;
-  if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter)
+  if (IsReturn(key))
     b = ButtonOf(w, ButtonKind::Ok);
   else if (key == GDK_KEY_Escape)
     b = ButtonOf(w, ButtonKind::Cancel);
@@ -348,12 +384,15 @@ Gadget* GtkGui::createWindow(const std::string& title, int x, int y, int w, int 
 
   g_signal_connect(win, "delete-event", G_CALLBACK(OnDelete), n);
   g_signal_connect(win, "key-press-event", G_CALLBACK(OnKey), n);
+  g_signal_connect(win, "key-release-event", G_CALLBACK(OnKeyRelease), n);
   g_signal_connect_after(layout, "size-allocate", G_CALLBACK(OnLayoutAllocate), n);
   return n;
 }
 
 void GtkGui::activateWindow(Gadget* window) {
   Node* n = p_->live(window);
+  n->heldReturn = KeysDown({XK_Return, XK_KP_Enter, XK_ISO_Enter});
+  n->heldEscape = KeysDown({XK_Escape});
   gtk_widget_show_all(n->outer);
   gtk_window_present(GTK_WINDOW(n->outer));
 }

@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+// clang-format off
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+// clang-format on
+#undef Status
+#undef None
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 using plat::ButtonKind;
 using plat::EventId;
@@ -31,8 +39,9 @@ bool RunUntil(const std::function<bool()>& done, int ms = 3000) {
   return true;
 }
 
-void SendKey(GtkWidget* window, guint keyval, GdkModifierType mods = GdkModifierType(0)) {
-  GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+void SendKey(GtkWidget* window, guint keyval, GdkModifierType mods = GdkModifierType(0),
+             GdkEventType type = GDK_KEY_PRESS) {
+  GdkEvent* e = gdk_event_new(type);
   e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
   e->key.keyval = keyval;
   e->key.state = mods;
@@ -57,18 +66,18 @@ std::array<int, 3> PixelOf(GtkWidget* w, int x, int y) {
   return {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
 }
 
-struct Window {
+struct TestWindow {
   plat::GtkGui& gui = Gui();
   Gadget* win;
-  explicit Window(int w = 400, int h = 300,
-                  unsigned style = plat::WindowStyle::TitleBar | plat::WindowStyle::Center)
+  explicit TestWindow(int w = 400, int h = 300,
+                      unsigned style = plat::WindowStyle::TitleBar | plat::WindowStyle::Center)
       : win(Gui().createWindow("test", 0, 0, w, h, nullptr, style)) {}
   void show() {
     gui.activateWindow(win);
     RunUntil([&] { return gtk_widget_get_mapped(gui.widget(win)); });
     gui.drain();
   }
-  ~Window() {
+  ~TestWindow() {
     if (win) gui.freeGadget(win);
   }
 };
@@ -84,7 +93,7 @@ plat::Event Next() {
 }  // namespace
 
 TEST(GtkGui, RadioGroupsMayHaveNoneOnAndCodeSendsNothing) {
-  Window t;
+  TestWindow t;
   auto& gui = t.gui;
   Gadget* panel = gui.createPanel(10, 10, 300, 100, t.win);
   Gadget* r[3];
@@ -142,7 +151,7 @@ TEST(GtkGui, ReturnEscapeAndQuitKeys) {
       {GDK_KEY_Escape, GdkModifierType(0), false, EventId::Other, -1},
   };
   for (const Case& c : cases) {
-    Window t;
+    TestWindow t;
     auto& gui = t.gui;
     Gadget* push = gui.createButton("push", 10, 10, 80, 30, t.win, ButtonKind::Push);
     Gadget* ok =
@@ -165,8 +174,47 @@ TEST(GtkGui, ReturnEscapeAndQuitKeys) {
   }
 }
 
+// Whether the key is down on the X server.
+bool Down(KeySym sym) {
+  Gui();  // the display is open
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  char keys[32];
+  XQueryKeymap(x, keys);
+  const KeyCode c = XKeysymToKeycode(x, sym);
+  return keys[c / 8] & (1 << (c % 8));
+}
+
+// A key held down when the window opens is the auto-repeat of a press meant for what was there
+// before (Escape leaving play): it presses nothing until it is let go.
+TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
+  for (const char* key : {"Escape", "Return"}) {
+    const bool escape = std::string(key) == "Escape";
+    const guint keyval = escape ? GDK_KEY_Escape : GDK_KEY_Return;
+    const KeySym sym = escape ? XK_Escape : XK_Return;
+    // The X server lets a key go when the client that pressed it leaves: it stays for a while.
+    ASSERT_EQ(std::system(
+                  (std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &").c_str()),
+              0);
+    ASSERT_TRUE(RunUntil([&] { return Down(sym); })) << key;
+    TestWindow t;
+    auto& gui = t.gui;
+    Gadget* ok = gui.createButton("OK", 100, 10, 80, 30, t.win, ButtonKind::Ok);
+    Gadget* cancel = gui.createButton("Cancel", 200, 10, 80, 30, t.win, ButtonKind::Cancel);
+    t.show();
+    SendKey(gui.widget(t.win), keyval);  // a repeat
+    gui.drain();
+    EXPECT_EQ(gui.queuedEvents(), 0u) << key;
+    ASSERT_TRUE(RunUntil([&] { return !Down(sym); })) << key;
+    SendKey(gui.widget(t.win), keyval, GdkModifierType(0), GDK_KEY_RELEASE);
+    SendKey(gui.widget(t.win), keyval);  // pressed anew
+    gui.drain();
+    ASSERT_EQ(gui.queuedEvents(), 1u) << key;
+    EXPECT_EQ(gui.waitEvent().source, escape ? cancel : ok) << key;
+  }
+}
+
 TEST(GtkGui, CloseBoxOnlyAsks) {
-  Window t;
+  TestWindow t;
   t.show();
   gtk_window_close(GTK_WINDOW(t.gui.widget(t.win)));
   const plat::Event e = Next();
@@ -177,7 +225,7 @@ TEST(GtkGui, CloseBoxOnlyAsks) {
 }
 
 TEST(GtkGui, TimerTicksAboutThreeTimesASecond) {
-  Window t;
+  TestWindow t;
   Gadget* timer = t.gui.createTimer(3, t.win);
   t.show();
   int ticks = 0;
@@ -203,7 +251,7 @@ TEST(GtkGui, TimerTicksAboutThreeTimesASecond) {
 // stops. Events of other sources stay.
 TEST(GtkGui, FreeingAWindowDropsItsEventsAndTimers) {
   plat::GtkGui& gui = Gui();
-  Window keep;
+  TestWindow keep;
   Gadget* kept = gui.createButton("kept", 10, 10, 80, 30, keep.win, ButtonKind::Push);
   keep.show();
   Gadget* win = gui.createWindow("gone", 0, 0, 300, 200, nullptr, plat::WindowStyle::Center);
@@ -227,7 +275,7 @@ TEST(GtkGui, FreeingAWindowDropsItsEventsAndTimers) {
 }
 
 TEST(GtkGui, ListBoxSelection) {
-  Window t;
+  TestWindow t;
   auto& gui = t.gui;
   Gadget* list = gui.createListBox(10, 10, 200, 150, t.win);
   EXPECT_EQ(gui.selectedGadgetItem(list), -1);
@@ -246,7 +294,7 @@ TEST(GtkGui, ListBoxSelection) {
 }
 
 TEST(GtkGui, ColoursAndPictures) {
-  Window t(300, 200);
+  TestWindow t(300, 200);
   auto& gui = t.gui;
   gui.setGadgetColor(t.win, 120, 160, 200);
   // A 20 x 10 red picture centred in a 100 x 50 panel; a 4 x 4 one tiled.
@@ -278,7 +326,7 @@ TEST(GtkGui, ColoursAndPictures) {
 }
 
 TEST(GtkGui, ScrollPanelFitsItsClient) {
-  Window t(400, 300);
+  TestWindow t(400, 300);
   auto& gui = t.gui;
   Gadget* sp = gui.createScrollPanel(0, 0, 400, 250, t.win);
   Gadget* panel =
@@ -292,7 +340,7 @@ TEST(GtkGui, ScrollPanelFitsItsClient) {
 
 TEST(GtkGui, AnchoredWebViewFollowsTheWindow) {
   using namespace plat::WindowStyle;
-  Window t(500, 400, TitleBar | Resizable | Status);
+  TestWindow t(500, 400, TitleBar | Resizable | Status);
   auto& gui = t.gui;
   Gadget* view = gui.createHtmlView(0, 0, gui.clientWidth(t.win), gui.clientHeight(t.win), t.win);
   gui.setGadgetLayout(view, plat::Edge::Aligned, plat::Edge::Aligned, plat::Edge::Aligned,
