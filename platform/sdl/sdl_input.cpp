@@ -86,6 +86,7 @@ void SDLInput::pumpEvents() {
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  focusGained_ = false;
 }
 
 void SDLInput::graphicsOpened() {
@@ -102,7 +103,8 @@ void SDLInput::releaseAll() {
 void SDLInput::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (const int vk = VirtualKeyFromSDL(e.key.keysym.sym)) keyPressed(vk, e.key.repeat != 0);
+      if (const int vk = VirtualKeyFromSDL(e.key.keysym.sym))
+        keyPressed(vk, e.key.repeat != 0 || focusGained_);
       break;
     case SDL_KEYUP:
       if (const int vk = VirtualKeyFromSDL(e.key.keysym.sym)) keyReleased(vk);
@@ -127,6 +129,7 @@ void SDLInput::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained_ = true;
       break;
     default:
       break;

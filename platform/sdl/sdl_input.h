@@ -33,6 +33,10 @@ class SDLInput final : public Input, public EventPump {
  private:
   void releaseAll();
   GLGraphics& gfx_;
+  // Set by a focus gain until the end of that pump: SDL then reports keys that were already held
+  // (say the Return that pressed PLAY in a window before) as new presses. They count as held,
+  // not as hits, so no stale Enter waits for the next crash.
+  bool focusGained_ = false;
   // A warp's own motion event must land exactly where the warp asked.
   bool warped_ = false;
   int warpWx_ = 0, warpWy_ = 0, warpX_ = 0, warpY_ = 0;

@@ -108,6 +108,22 @@ TEST_F(SDLInputTest, LosingFocusLetsGoOfHeldKeys) {
   EXPECT_FALSE(input.keyDown(87));
 }
 
+TEST_F(SDLInputTest, KeysReportedHeldOnFocusGainAreNotHits) {
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  push(focus);
+  push(key(SDL_KEYDOWN, SDLK_RETURN));  // held since it pressed a button elsewhere
+  input.pumpEvents();
+  EXPECT_TRUE(input.keyDown(13));
+  EXPECT_EQ(input.keyHit(13), 0);
+  // Once let go, a real press counts, also in the next pump after the focus gain.
+  push(key(SDL_KEYUP, SDLK_RETURN));
+  push(key(SDL_KEYDOWN, SDLK_RETURN));
+  input.pumpEvents();
+  EXPECT_EQ(input.keyHit(13), 1);
+}
+
 TEST_F(SDLInputTest, ButtonsMapLeftRightMiddle) {
   push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
   push(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
