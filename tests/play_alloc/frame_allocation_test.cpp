@@ -1,0 +1,138 @@
+// The frame loop allocates nothing once play runs: keys, the mouse, the data bar's figures, the
+// once-a-second frame-rate text and the help overlay included.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "../support/blank_assets.h"
+#include "../support/harness.h"
+#include "draw/draw.h"
+#include "platform/input.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The replacements below pair malloc with free on purpose; GCC cannot see that they are the
+// program's only new and delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+namespace VK = plat::VK;
+
+// Draws nothing and keeps nothing, so only the game's own allocations are counted.
+class NullGraphics final : public plat::Graphics {
+ public:
+  void graphics(int w, int h, int, int) override { resetState(w, h); }
+  void endGraphics() override {}
+  bool graphicsOpen() const override { return true; }
+  void flip(plat::FlipSync) override {}
+  void cls() override {}
+  int countGraphicsModes() override { return 0; }
+  plat::GraphicsMode getGraphicsMode(int) override { return {}; }
+  int desktopWidth() override { return 1280; }
+  int desktopHeight() override { return 800; }
+  int desktopHertz() override { return 60; }
+  void drawImage(const plat::Image*, float, float, int) override {}
+  void drawRect(float, float, float, float) override {}
+  void drawOval(float, float, float, float) override {}
+  void drawLine(float, float, float, float) override {}
+  void drawText(const std::string&, float, float) override {}
+  void grabImage(plat::Image*, int, int, int) override {}
+};
+
+struct AllocFixture : Harness {
+  NullGraphics null;
+  AllocFixture() {
+    MakeBlankAssets(assets, loader, mixer);
+    g.sys.gfx = &null;
+    g.GW = 1280;
+    g.GH = 800;
+    g.INITL = 1;
+    StartPlay(g);
+    g.SHOHLP = 0;
+  }
+  void hit(int vk) {
+    input.keyPressed(vk);
+    input.keyReleased(vk);
+  }
+  // Frames with the keys and the mouse busy; 17 ms each, so seconds begin on the way.
+  void play(int frames) {
+    for (int f = 0; f < frames; ++f) {
+      clock.advance(16);
+      if (f % 30 == 0) hit(VK::Right);
+      if (f % 45 == 10) hit(VK::Up);
+      if (f % 45 == 30) hit(VK::Down);
+      if (f % 50 == 20) hit(VK::A);
+      if (f % 70 == 5) hit(VK::S);
+      input.mouseMovedTo(400 + f % 200, 200 + f % 300);
+      ASSERT_TRUE(Frame(g));
+    }
+  }
+};
+
+TEST(FrameAllocation, SteadyPlayAllocatesNothing) {
+  AllocFixture a;
+  Game& g = a.g;
+  a.play(200);  // lists and buffers grow to the scene's size
+
+  const long before = gAllocations.load();
+  a.play(300);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_GT(g.THROT[1], 0);     // the keys were taken
+  EXPECT_FALSE(g.FPS.empty());  // and seconds began on the way
+}
+
+TEST(FrameAllocation, PlayStepsAllocateNothing) {
+  AllocFixture a;
+  Game& g = a.g;
+  a.play(100);
+  g.MODE = 3;  // the score and schedule figures instead of the frame rate
+  g.SCORE = -1234567;
+  g.SCHED = -98765;
+  g.KPHOUR = 1;
+  g.AUTO = 1;
+  g.ROBO[1] = 1;
+  g.SLIP[1] = 1;
+  g.POWER[1] = 1;
+  g.PB[1] = 145.5f;
+
+  const long before = gAllocations.load();
+  for (int f = 0; f < 120; ++f) {
+    a.clock.advance(17);
+    a.hit(VK::P);
+    a.input.mouseMovedTo(2 + f % 2, 300 + 5 * f);  // at the left edge, top view then side view
+    Controls(g);
+    Offsets(g);
+    DRAWMid(g);
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+TEST(FrameAllocation, HelpFramesAllocateNothing) {
+  AllocFixture a;
+  Game& g = a.g;
+  g.SHOHLP = 1;
+  ASSERT_TRUE(Frame(g));
+  const long before = gAllocations.load();
+  for (int f = 0; f < 100; ++f) ASSERT_TRUE(Frame(g));
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(g.SHOHLP, 1);
+}
+
+}  // namespace
