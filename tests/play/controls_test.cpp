@@ -760,3 +760,56 @@ TEST(Controls, MouseMotionShowsTheCursor) {
   EXPECT_EQ(g.ShowCurs, 59);
   EXPECT_EQ(g.COPLR, 0);
 }
+
+TEST(Controls, AKeyRefusedByItsConditionsIsStillConsumed) {
+  // The key is asked first: a press the other conditions refuse is lost, not kept for later.
+  struct Case {
+    const char* name;
+    int vk;
+    std::function<void(Game&)> setup;
+    std::function<void(const Game&)> unchanged;
+  } cases[] = {
+      {"T after a crash", VK::T,
+       [](Game& g) {
+         g.XM = 3000;
+         g.CRASH = 9;
+       },
+       [](const Game& g) { EXPECT_EQ(g.TTDIR[1], 0); }},
+      {"R in the mail game", VK::R, [](Game& g) { g.MODE = 3; },
+       [](const Game& g) { EXPECT_EQ(g.ROBO[1], 0); }},
+      {"P under the robot", VK::P, [](Game& g) { g.ROBO[1] = 1; },
+       [](const Game& g) { EXPECT_EQ(g.PS[1], 100); }},
+      {"Tab after a crash", VK::Tab, [](Game& g) { g.CRASH = 9; },
+       [](const Game& g) { EXPECT_EQ(g.LL, 1); }},
+      {"F while moving", VK::F, [](Game& g) { g.XTd[1] = 3; },
+       [](const Game& g) { EXPECT_EQ(g.WATER[1], 0); }},
+      {"F with steam", VK::F, [](Game& g) { g.POWER[1] = 1; },
+       [](const Game& g) { EXPECT_EQ(g.WATER[1], 0); }},
+      {"Up while the counter runs", VK::Up, [](Game& g) { g.KEYDLY = 2; },
+       [](const Game& g) { EXPECT_EQ(g.SWUP, 0); }},
+      {"H while the counter runs", VK::H, [](Game& g) { g.KEYDLY = 2; },
+       [](const Game& g) { EXPECT_EQ(g.SHOHLP, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayFixture p;
+    c.setup(p.g);
+    p.hit(c.vk);
+    Controls(p.g);
+    c.unchanged(p.g);
+    EXPECT_EQ(p.input.keyHit(c.vk), 0);
+  }
+}
+
+TEST(Controls, YMotionIsAskedOnlyOnFramesWithoutXMotion) {
+  PlayFixture p;
+  Game& g = p.g;
+  p.input.mouseMovedTo(100, 700);  // x and y motion, over the side view
+  Controls(g);
+  EXPECT_EQ(g.ShowCurs, 59);
+  // The y motion of that frame was not asked for, so the next frame still sees it.
+  Controls(g);
+  EXPECT_EQ(g.ShowCurs, 59);
+  Controls(g);
+  EXPECT_EQ(g.ShowCurs, 58);
+}
