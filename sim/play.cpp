@@ -114,6 +114,9 @@ void HelpPause(Game& g) {
   gfx.setAlpha(static_cast<float>(SinD(5.0 * g.HLPCNT)));
   gfx.setColor(255, 255, 255);
   gfx.drawLine(198, 317.5f, 218, 317.5f);
+  // The top view draws its map in mask blend at the alpha a play frame starts with; the bar's
+  // alpha, zero for half its period, would blank the map on the frame after help closes.
+  gfx.setAlpha(0.925f);
   ++g.HLPCNT;
 
   for (int c = 1; c <= 11; ++c) g.sys.mixer->pauseChannel(g.A->Chan[c]);

@@ -284,6 +284,29 @@ TEST(HelpPause, KeysAreTestedInOrderAndStopAtTheFirstHit) {
   }
 }
 
+TEST(HelpPause, TheFirstPlayFrameAfterHelpDrawsTheMap) {
+  // The map tiles are drawn in mask blend with the alpha the frame inherits; the blinking bar's
+  // alpha must not be left to them, whatever phase it was in when help closed.
+  for (int n : {10, 40, 72}) {
+    SCOPED_TRACE(n);
+    LoopFixture f;
+    Game& g = f.g;
+    StartPlay(g);
+    g.SHOHLP = 1;
+    g.HLPCNT = n;
+    EXPECT_TRUE(Frame(g));
+    g.SHOHLP = 0;
+    f.gfx.clear();
+    EXPECT_TRUE(Frame(g));
+    const auto tiles = f.gfx.imagesOf(f.assets.BKTK);
+    ASSERT_FALSE(tiles.empty());
+    for (const DrawCall* t : tiles) {
+      EXPECT_EQ(t->state.blend, plat::Blend::Mask);
+      EXPECT_FLOAT_EQ(t->state.alpha, 0.925f) << "tile " << t->frame;
+    }
+  }
+}
+
 TEST(Finish, StopsTheSoundsShowsTheMouseAndEndsWithStatusZero) {
   LoopFixture f;
   Game& g = f.g;
