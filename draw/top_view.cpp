@@ -285,8 +285,9 @@ void WeatherVeil(Game& g, double cam) {
   plat::Graphics& gfx = *g.sys.gfx;
   const float h = F(TopHeight(g));
   gfx.setBlend(Blend::Alpha);
+  // A camera just west of x 0 still reads cell 0; only an index off the table is skipped.
   const int cell = Trunc(cam) / 8;
-  const bool cellOk = cam >= 0 && cell >= 0 && cell < 4096;
+  const bool cellOk = cell >= 0 && cell < 4096;
   const bool nearLoco = std::abs(g.XOT) < 1024;
 
   int snow = 0;

@@ -152,6 +152,79 @@ TEST(TopView, DaylightThresholds) {
   }
 }
 
+TEST(TopView, MapTilesAroundTheCamera) {
+  struct Case {
+    int gw;
+    float gg, cam;
+    int firstFrame, count;
+    bool turntable;
+  } cases[] = {
+      {1280, 1, 2600, 2, 6, true},  // narrow screen: two tiles left of the first one seen
+      {1299, 1, 2600, 2, 6, true},
+      {1300, 1, 2600, 3, 5, true},  // from 1300 pixels one fewer on the left
+      {1280, 0.5f, 2600, 1, 8, true},
+      {1280, 1, 700, 0, 5, false},     // tiles west of the map's start are skipped
+      {1280, 1, 29800, 55, 5, false},  // and so are those past tile 59
+  };
+  for (const Case& c : cases) {
+    TopScene s;
+    s.g.GW = c.gw;
+    s.g.GWH = c.gw / 2;
+    s.g.GG = c.gg;
+    s.g.XM = c.cam;
+    DRAWTop(s.g);
+    auto tiles = s.Draws(s.art.BKTK);
+    ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.count)) << c.gw << " " << c.cam;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+      EXPECT_EQ(tiles[t]->frame, c.firstFrame + static_cast<int>(t)) << c.gw << " " << c.cam;
+      EXPECT_FLOAT_EQ(tiles[t]->x, 512.0f * tiles[t]->frame - c.cam);
+      EXPECT_FLOAT_EQ(tiles[t]->y, 0);
+    }
+    auto tt = s.Draws(s.art.TTable);
+    ASSERT_EQ(tt.size(), c.turntable ? 1u : 0u) << c.gw << " " << c.cam;
+    if (c.turntable) {
+      EXPECT_FLOAT_EQ(tt[0]->state.scaleX, 0.4f);
+    }
+  }
+}
+
+TEST(TopView, TailLampPointsAwayFromTheTrain) {
+  enum End { None, West, East };
+  struct Case {
+    int slot, nosl, nosr;
+    End lamp;
+  } cases[] = {
+      {10, 10, 0, West}, {10, 0, 10, East}, {10, 10, 10, West},
+      {10, 0, 0, None},  {5, 0, 5, East},   {1, 1, 0, None},  // an engine shows its headlight
+  };
+  for (const Case& c : cases) {
+    TopScene s;
+    s.g.XM = 2600;
+    s.g.CLOK = 180;
+    const int i = c.slot;
+    s.g.XX[i] = 2600;
+    s.g.YY[i] = 150;
+    s.g.RR[i] = 30;
+    s.g.EW[i] = 1;
+    s.g.ONTR[i] = 1;
+    s.g.TK[i] = 1;
+    s.g.NOSL[2] = static_cast<byte>(c.nosl);  // any of the four trains
+    s.g.NOSR[4] = static_cast<byte>(c.nosr);
+    DRAWTop(s.g);
+    std::vector<const DrawCall*> red;
+    for (auto* l : s.Draws(s.art.HeadLight))
+      if (Colour(l, 96, 0, 0)) red.push_back(l);
+    ASSERT_EQ(red.size(), c.lamp == None ? 0u : 1u) << c.slot << " " << c.nosl << " " << c.nosr;
+    if (c.lamp == None) continue;
+    const double reach = s.g.LT[i] + 4.0, sign = c.lamp == West ? -1 : 1;
+    EXPECT_NEAR(red[0]->x, sign * reach * std::cos(30 * M_PI / 180), 1e-4);
+    EXPECT_NEAR(red[0]->y, 150 + sign * reach * std::sin(30 * M_PI / 180), 1e-4);
+    EXPECT_FLOAT_EQ(red[0]->state.rotation, c.lamp == West ? 120 : -60);
+    EXPECT_FLOAT_EQ(red[0]->state.scaleX, 0.125f);
+    EXPECT_EQ(red[0]->state.blend, Blend::Light);
+  }
+}
+
 TEST(TopView, HeadlightFadesAtTunnelPortal) {
   // Tunnel 0 from 5000 to 6000; TUL/TUR come from the tunnel search of the frame before.
   struct Case {
@@ -276,6 +349,7 @@ TEST(TopView, WeatherVeilFollowsDrivenEngineOrCamera) {
       {0, 20, 0, 0, 0, 1, {0.35f}},
       {0, 0, -1500, 0, 100, 1, {0.5f}},
       {10, 100, 0, 0, 0, 1, {0.32f, 0.5f}},
+      {0, 0, -6004, 20, 0, 1, {0.39f}},  // camera at x -4: int(-4) div 8 is cell 0
   };
   for (const Case& c : cases) {
     TopScene s;
