@@ -228,6 +228,15 @@ gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
   return FALSE;
 }
 
+// A key let go before the window had the focus sent its release elsewhere: look again when the
+// focus comes. Let go after that, its release comes here.
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  auto* w = static_cast<Node*>(data);
+  if (w->heldReturn) w->heldReturn = KeysDown({XK_Return, XK_KP_Enter, XK_ISO_Enter});
+  if (w->heldEscape) w->heldEscape = KeysDown({XK_Escape});
+  return FALSE;
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
   auto* w = static_cast<Node*>(data);
   const guint key = e->keyval;
@@ -385,6 +394,7 @@ Gadget* GtkGui::createWindow(const std::string& title, int x, int y, int w, int 
   g_signal_connect(win, "delete-event", G_CALLBACK(OnDelete), n);
   g_signal_connect(win, "key-press-event", G_CALLBACK(OnKey), n);
   g_signal_connect(win, "key-release-event", G_CALLBACK(OnKeyRelease), n);
+  g_signal_connect(win, "focus-in-event", G_CALLBACK(OnFocusIn), n);
   g_signal_connect_after(layout, "size-allocate", G_CALLBACK(OnLayoutAllocate), n);
   return n;
 }

@@ -185,31 +185,48 @@ bool Down(KeySym sym) {
 }
 
 // A key held down when the window opens is the auto-repeat of a press meant for what was there
-// before (Escape leaving play): it presses nothing until it is let go.
+// before (Escape leaving play): it presses nothing until it is let go. A key let go before the
+// window has the focus sends its release elsewhere; the window finds it up when the focus comes.
 TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
-  for (const char* key : {"Escape", "Return"}) {
-    const bool escape = std::string(key) == "Escape";
-    const guint keyval = escape ? GDK_KEY_Escape : GDK_KEY_Return;
-    const KeySym sym = escape ? XK_Escape : XK_Return;
-    // The X server lets a key go when the client that pressed it leaves: it stays for a while.
-    ASSERT_EQ(std::system(
-                  (std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &").c_str()),
-              0);
-    ASSERT_TRUE(RunUntil([&] { return Down(sym); })) << key;
-    TestWindow t;
-    auto& gui = t.gui;
-    Gadget* ok = gui.createButton("OK", 100, 10, 80, 30, t.win, ButtonKind::Ok);
-    Gadget* cancel = gui.createButton("Cancel", 200, 10, 80, 30, t.win, ButtonKind::Cancel);
-    t.show();
-    SendKey(gui.widget(t.win), keyval);  // a repeat
-    gui.drain();
-    EXPECT_EQ(gui.queuedEvents(), 0u) << key;
-    ASSERT_TRUE(RunUntil([&] { return !Down(sym); })) << key;
-    SendKey(gui.widget(t.win), keyval, GdkModifierType(0), GDK_KEY_RELEASE);
-    SendKey(gui.widget(t.win), keyval);  // pressed anew
-    gui.drain();
-    ASSERT_EQ(gui.queuedEvents(), 1u) << key;
-    EXPECT_EQ(gui.waitEvent().source, escape ? cancel : ok) << key;
+  for (bool focused : {true, false}) {
+    for (const char* key : {"Escape", "Return"}) {
+      const bool escape = std::string(key) == "Escape";
+      const guint keyval = escape ? GDK_KEY_Escape : GDK_KEY_Return;
+      const KeySym sym = escape ? XK_Escape : XK_Return;
+      // The X server lets a key go when the client that pressed it leaves: it stays for a while.
+      ASSERT_EQ(std::system((std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &")
+                                .c_str()),
+                0);
+      ASSERT_TRUE(RunUntil([&] { return Down(sym); })) << key;
+      TestWindow t;
+      auto& gui = t.gui;
+      Gadget* ok = gui.createButton("OK", 100, 10, 80, 30, t.win, ButtonKind::Ok);
+      Gadget* cancel = gui.createButton("Cancel", 200, 10, 80, 30, t.win, ButtonKind::Cancel);
+      t.show();
+      GtkWidget* w = gui.widget(t.win);
+      Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+      if (!focused) {
+        // No window takes the keyboard: the release goes nowhere.
+        XSetInputFocus(x, 0, RevertToParent, CurrentTime);  // focus None
+        XSync(x, False);
+        ASSERT_TRUE(RunUntil([&] { return !gtk_window_is_active(GTK_WINDOW(w)); })) << key;
+      }
+      SendKey(w, keyval);  // a repeat
+      gui.drain();
+      EXPECT_EQ(gui.queuedEvents(), 0u) << key;
+      ASSERT_TRUE(RunUntil([&] { return !Down(sym); })) << key;
+      if (focused) {
+        SendKey(w, keyval, GdkModifierType(0), GDK_KEY_RELEASE);
+      } else {
+        XSetInputFocus(x, GDK_WINDOW_XID(gtk_widget_get_window(w)), RevertToParent, CurrentTime);
+        XSync(x, False);
+        ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(w)); })) << key;
+      }
+      SendKey(w, keyval);  // pressed anew
+      gui.drain();
+      ASSERT_EQ(gui.queuedEvents(), 1u) << key << (focused ? "" : ", let go without the focus");
+      EXPECT_EQ(gui.waitEvent().source, escape ? cancel : ok) << key;
+    }
   }
 }
 
