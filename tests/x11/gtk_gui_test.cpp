@@ -194,9 +194,10 @@ TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
       const guint keyval = escape ? GDK_KEY_Escape : GDK_KEY_Return;
       const KeySym sym = escape ? XK_Escape : XK_Return;
       // The X server lets a key go when the client that pressed it leaves: it stays for a while.
-      ASSERT_EQ(std::system((std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &")
-                                .c_str()),
-                0);
+      ASSERT_EQ(
+          std::system(
+              (std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &").c_str()),
+          0);
       ASSERT_TRUE(RunUntil([&] { return Down(sym); })) << key;
       TestWindow t;
       auto& gui = t.gui;
