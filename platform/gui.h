@@ -20,6 +20,18 @@ class Embedded;
 struct Gadget {
   virtual ~Gadget() = default;
 };
+// What a backend's gadget is; a scroll panel's client is a gadget of its own.
+enum class GadgetKind {
+  Window,
+  Panel,
+  Label,
+  Button,
+  ListBox,
+  ScrollPanel,
+  ScrollClient,
+  HtmlView,
+  Timer
+};
 
 // A decoded picture for panels: straight RGBA8, row-major.
 struct Pixmap {

@@ -15,17 +15,7 @@ namespace plat {
 
 class ScriptedGui final : public Gui {
  public:
-  enum class Kind {
-    Window,
-    Panel,
-    Label,
-    Button,
-    ListBox,
-    ScrollPanel,
-    ScrollClient,
-    HtmlView,
-    Timer
-  };
+  using Kind = GadgetKind;
   struct Node final : Gadget {
     Kind kind = Kind::Panel;
     ButtonKind button = ButtonKind::Push;

@@ -22,21 +22,9 @@
 
 namespace plat {
 
-enum class GtkGadgetKind {
-  Window,
-  Panel,
-  Label,
-  Button,
-  ListBox,
-  ScrollPanel,
-  ScrollClient,
-  HtmlView,
-  Timer
-};
-
 struct GtkGui::Node final : Gadget {
   Impl* impl = nullptr;
-  GtkGadgetKind kind = GtkGadgetKind::Panel;
+  GadgetKind kind = GadgetKind::Panel;
   ButtonKind button = ButtonKind::Push;
   Node* parent = nullptr;
   Node* window = nullptr;
@@ -91,7 +79,7 @@ struct GtkGui::Impl {
     return n;
   }
 
-  Node* make(GtkGadgetKind k, Gadget* parent, int x, int y, int w, int h) {
+  Node* make(GadgetKind k, Gadget* parent, int x, int y, int w, int h) {
     auto n = std::make_unique<Node>();
     n->impl = this;
     n->kind = k;
@@ -197,7 +185,7 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 Node* ButtonOf(Node* window, ButtonKind k) {
   for (const auto& n : window->impl->nodes)
-    if (n->window == window && n->kind == GtkGadgetKind::Button && n->button == k &&
+    if (n->window == window && n->kind == GadgetKind::Button && n->button == k &&
         gtk_widget_is_sensitive(n->target))
       return n.get();
   return nullptr;
@@ -346,7 +334,7 @@ GtkGui::~GtkGui() {
   if (p_->sigterm) g_source_remove(p_->sigterm);
   std::vector<Node*> windows;
   for (const auto& n : p_->nodes)
-    if (n->kind == GtkGadgetKind::Window) windows.push_back(n.get());
+    if (n->kind == GadgetKind::Window) windows.push_back(n.get());
   for (Node* w : windows) freeGadget(w);
 }
 
@@ -362,7 +350,7 @@ void GtkGui::drain() {
 
 Gadget* GtkGui::createWindow(const std::string& title, int x, int y, int w, int h, Gadget*,
                              unsigned style) {
-  Node* n = p_->make(GtkGadgetKind::Window, nullptr, x, y, w, h);
+  Node* n = p_->make(GadgetKind::Window, nullptr, x, y, w, h);
   n->window = n;
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   n->outer = n->target = win;
@@ -471,7 +459,7 @@ void GtkGui::setGadgetFont(Gadget* g, const GuiFont* font) {
 }
 
 Gadget* GtkGui::createPanel(int x, int y, int w, int h, Gadget* parent, unsigned style) {
-  Node* n = p_->make(GtkGadgetKind::Panel, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::Panel, parent, x, y, w, h);
   n->outer = n->target = n->container = gtk_fixed_new();
   n->border = style & PanelStyle::Border;
   gtk_widget_set_size_request(n->outer, w, h);
@@ -506,7 +494,7 @@ void GtkGui::setPanelPixmap(Gadget* panel, const Pixmap* p, PixmapMode mode) {
 
 Gadget* GtkGui::createLabel(const std::string& text, int x, int y, int w, int h, Gadget* parent,
                             unsigned style) {
-  Node* n = p_->make(GtkGadgetKind::Label, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::Label, parent, x, y, w, h);
   GtkWidget* label = gtk_label_new(text.c_str());
   n->target = label;
   // Long texts wrap inside the label's width, as the notice window needs.
@@ -536,13 +524,13 @@ Gadget* GtkGui::createLabel(const std::string& text, int x, int y, int w, int h,
 void GtkGui::setGadgetText(Gadget* g, const std::string& text) {
   Node* n = p_->live(g);
   switch (n->kind) {
-    case GtkGadgetKind::Label:
+    case GadgetKind::Label:
       gtk_label_set_text(GTK_LABEL(n->target), text.c_str());
       break;
-    case GtkGadgetKind::Button:
+    case GadgetKind::Button:
       gtk_button_set_label(GTK_BUTTON(n->target), text.c_str());
       break;
-    case GtkGadgetKind::Window:
+    case GadgetKind::Window:
       gtk_window_set_title(GTK_WINDOW(n->target), text.c_str());
       break;
     default:
@@ -552,7 +540,7 @@ void GtkGui::setGadgetText(Gadget* g, const std::string& text) {
 
 Gadget* GtkGui::createButton(const std::string& text, int x, int y, int w, int h, Gadget* parent,
                              ButtonKind kind) {
-  Node* n = p_->make(GtkGadgetKind::Button, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::Button, parent, x, y, w, h);
   n->button = kind;
   GtkWidget* b = nullptr;
   switch (kind) {
@@ -581,7 +569,7 @@ Gadget* GtkGui::createButton(const std::string& text, int x, int y, int w, int h
 
 void GtkGui::setButtonState(Gadget* button, bool on) {
   Node* n = p_->live(button);
-  if (n->kind != GtkGadgetKind::Button) return;
+  if (n->kind != GadgetKind::Button) return;
   ++p_->quiet;
   if (n->button == ButtonKind::Checkbox) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->target), on);
@@ -605,7 +593,7 @@ void GtkGui::disableGadget(Gadget* g) {
 }
 
 Gadget* GtkGui::createListBox(int x, int y, int w, int h, Gadget* parent) {
-  Node* n = p_->make(GtkGadgetKind::ListBox, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::ListBox, parent, x, y, w, h);
   n->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(n->store));
   g_object_unref(n->store);  // the view holds it
@@ -668,7 +656,7 @@ void GtkGui::activateGadget(Gadget* g) {
 }
 
 Gadget* GtkGui::createScrollPanel(int x, int y, int w, int h, Gadget* parent) {
-  Node* n = p_->make(GtkGadgetKind::ScrollPanel, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::ScrollPanel, parent, x, y, w, h);
   GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
                                  GTK_POLICY_AUTOMATIC);
@@ -676,7 +664,7 @@ Gadget* GtkGui::createScrollPanel(int x, int y, int w, int h, Gadget* parent) {
   gtk_widget_set_size_request(scroll, w, h);
   Impl::place(n);
 
-  Node* client = p_->make(GtkGadgetKind::ScrollClient, n, 0, 0, w, h);
+  Node* client = p_->make(GadgetKind::ScrollClient, n, 0, 0, w, h);
   client->outer = client->target = client->container = gtk_fixed_new();
   gtk_container_add(GTK_CONTAINER(scroll), client->outer);  // inside a viewport
   return n;
@@ -685,7 +673,7 @@ Gadget* GtkGui::createScrollPanel(int x, int y, int w, int h, Gadget* parent) {
 Gadget* GtkGui::scrollPanelClient(Gadget* scrollPanel) {
   Node* sp = p_->live(scrollPanel);
   for (const auto& n : p_->nodes)
-    if (n->parent == sp && n->kind == GtkGadgetKind::ScrollClient) return n.get();
+    if (n->parent == sp && n->kind == GadgetKind::ScrollClient) return n.get();
   runtimeError("GUI: scrollPanelClient of a gadget that is not a scroll panel");
 }
 
@@ -701,7 +689,7 @@ void GtkGui::fitScrollPanelClient(Gadget* scrollPanel) {
 }
 
 Gadget* GtkGui::createHtmlView(int x, int y, int w, int h, Gadget* parent) {
-  Node* n = p_->make(GtkGadgetKind::HtmlView, parent, x, y, w, h);
+  Node* n = p_->make(GadgetKind::HtmlView, parent, x, y, w, h);
   GtkWidget* view = webkit_web_view_new();
   n->outer = n->target = view;
   gtk_widget_set_size_request(view, w, h);
@@ -726,7 +714,7 @@ void GtkGui::setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bo
 }
 
 Gadget* GtkGui::createTimer(float hz, Gadget* window) {
-  Node* n = p_->make(GtkGadgetKind::Timer, window, 0, 0, 0, 0);
+  Node* n = p_->make(GadgetKind::Timer, window, 0, 0, 0, 0);
   const guint ms = static_cast<guint>(std::max(1.0, std::round(1000.0 / hz)));
   n->timer = g_timeout_add(ms, OnTimer, n);
   return n;

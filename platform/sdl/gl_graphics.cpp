@@ -355,8 +355,12 @@ struct GLGraphics::Impl {
       return vert(static_cast<float>(base.x + lx * mm.ax + ly * mm.bx),
                   static_cast<float>(base.y + lx * mm.ay + ly * mm.by), u, v, layer);
     };
-    const Vertex a = at(lx0, ly0, u0, v0), b = at(lx1, ly0, u1, v0), c = at(lx1, ly1, u1, v1),
-                 d = at(lx0, ly1, u0, v1);
+    pushQuad(at(lx0, ly0, u0, v0), at(lx1, ly0, u1, v0), at(lx1, ly1, u1, v1),
+             at(lx0, ly1, u0, v1));
+  }
+
+  // Two triangles of the corners a, b, c, d in order round the quad.
+  void pushQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
     verts.push_back(a);
     verts.push_back(b);
     verts.push_back(c);
@@ -366,14 +370,8 @@ struct GLGraphics::Impl {
   }
 
   void solidQuad(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
-    const Vertex a = vert(ax, ay, 0.5f, 0.5f, 0), b = vert(bx, by, 0.5f, 0.5f, 0),
-                 c = vert(cx, cy, 0.5f, 0.5f, 0), d = vert(dx, dy, 0.5f, 0.5f, 0);
-    verts.push_back(a);
-    verts.push_back(b);
-    verts.push_back(c);
-    verts.push_back(a);
-    verts.push_back(c);
-    verts.push_back(d);
+    pushQuad(vert(ax, ay, 0.5f, 0.5f, 0), vert(bx, by, 0.5f, 0.5f, 0), vert(cx, cy, 0.5f, 0.5f, 0),
+             vert(dx, dy, 0.5f, 0.5f, 0));
   }
 
   // ---- textures ----
