@@ -120,9 +120,13 @@ bool SavedGameUsable(const Game& g) {
     if (!(g.XX[i] < kMapWidth) || g.TK[i] >= kTracks) return false;
   for (int i = 1; i <= 73; ++i)
     if (g.COL[i] >= kCars || g.COR[i] >= kCars || g.TRAIN[i] >= kLocos) return false;
+  if (g.LL >= kLocos || g.TR >= kLocos) return false;
+  // A game written before anything was played has no driven engine and no facings; it is no
+  // game to continue (the next play starts a new one), not a damaged one.
+  if (g.XM < 1) return true;
   for (int k = 1; k <= 4; ++k)
     if (g.EW[k] != 1 && g.EW[k] != -1) return false;
-  return In(g.LL, 1, 4) && g.TR < kLocos;
+  return g.LL >= 1;
 }
 
 void Unpack(byte& flag, byte& second) {
@@ -134,11 +138,10 @@ void Unpack(byte& flag, byte& second) {
   }
 }
 
-void Damaged(const char* what) {
+void Damaged(const Game& g, const char* what) {
   std::fprintf(stderr,
-               "Larkhaven: the %s in %s are damaged and were not loaded; the file stays as it "
-               "is until the game saves.\n",
-               what, kPrefsFile);
+               "Larkhaven: %s%s is damaged: %s. The file stays as it is until the game saves.\n",
+               g.Path.c_str(), kPrefsFile, what);
 }
 
 // Opens the file and reads its first line into Check; the stream when the header is right.
@@ -149,6 +152,15 @@ std::unique_ptr<plat::Stream> OpenWithHeader(Game& g) {
   if (g.Check == kHeader) return s;
   s->close();
   return nullptr;
+}
+
+// Reads the settings that follow the header line into `into`: false when the file ends before
+// their end (the header line may run past its usual 8 bytes) or they break the game's tables.
+bool ReadSettings(plat::Stream& s, Game& into) {
+  if (s.size() - s.pos() < kPrefsSettingsEnd - 8) return false;
+  Reader r{s};
+  Settings(r, into);
+  return SettingsUsable(into);
 }
 
 }  // namespace
@@ -169,28 +181,25 @@ void InitLKprefs(Game& g) {
 // rather than ending the program or reaching outside a table; the game keeps what it had.
 void ReadLKprefs(Game& g) {
   if (auto s = OpenWithHeader(g)) {
-    if (s->size() < kPrefsSettingsEnd) {
-      Damaged("settings");
-    } else {
-      auto read = std::make_unique<Game>(g);
-      Reader r{*s};
-      Settings(r, *read);
-      if (SettingsUsable(*read))
-        g = *read;
-      else
-        Damaged("settings");
-    }
+    auto read = std::make_unique<Game>(g);
+    if (ReadSettings(*s, *read))
+      g = *read;
+    else
+      Damaged(g, "neither its settings nor its saved game were loaded");
     s->close();
   }
   Unpack(g.SHOSMK, g.SHADOW);
   Unpack(g.WEATHR, g.DAYNIT);
 }
 
+// The saved game belongs to the mode, choice set and new-game request of the settings before it,
+// so it is only taken from a file whose settings can be loaded.
 void ReadLKdata(Game& g) {
   if (auto s = OpenWithHeader(g)) {
-    if (s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
+    const bool settings = ReadSettings(*s, *std::make_unique<Game>(g));
+    if (settings && s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
       if (s->size() < kPrefsFileSize) {
-        Damaged("saved game");
+        Damaged(g, "its saved game was not loaded");
       } else {
         auto read = std::make_unique<Game>(g);
         Reader r{*s};
@@ -213,7 +222,7 @@ void ReadLKdata(Game& g) {
           }
           g = t;
         } else {
-          Damaged("saved game");
+          Damaged(g, "its saved game was not loaded");
         }
       }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "tests/support/harness.h"
@@ -52,6 +54,73 @@ std::vector<std::uint8_t> WrittenFile() {
   g.YSMX[1] = 77;
   WritLKprefs(g);
   return h.files.files.at(kFile);
+}
+
+// Every stored field set to a value of its own, inside the game's tables; floats carry fractions.
+void FillEveryField(Game& g) {
+  g.GW = 1920, g.GH = 1080;
+  g.DRIVR = 38, g.ZOOM = 3, g.SAVEQT = 31, g.AUTO = 32, g.BKTH = 33, g.LSND = 34, g.OSND = 35;
+  g.CONSUM = 36, g.KPHOUR = 37, g.GRADE = 256 + 3;
+  g.SHOSMK = 1, g.SHADOW = 1, g.WEATHR = 0, g.DAYNIT = 1;
+  g.ROBSPD = 75, g.MODE = 3;
+  g.STA = 2, g.DIR = 0, g.LLL = 3, g.LLL2 = 4, g.NPas = 5, g.NFrt = 6, g.XTRN = 7;
+  g.STAC = 8, g.DIRS = 1, g.LLLC = 2, g.LLL2C = 3, g.NPasC = 9, g.NFrtC = 10, g.XTRNC = 11;
+  g.STAD = 7, g.DIRD = 0, g.LLLD = 4, g.LLL2D = 1, g.NPasD = 12, g.NFrtD = 13, g.XTRND = 14;
+  g.STAM = 6, g.DIRM = 1, g.LLLM = 2, g.LLL2M = 0, g.NPasM = 15, g.NFrtM = 16, g.XTRNM = 17;
+  g.CLOK = -45, g.SCORE = 123456, g.SCORD = -7, g.SCORM = 99999, g.SCHED = -12.9f, g.INITL = 0;
+  for (int i = 1; i <= 87; ++i) {
+    g.XX[i] = 1000 + 10 * i + 0.75f;
+    g.YY[i] = -(i + 0.5f);
+    g.RR[i] = i - 44.25f;
+    g.TK[i] = static_cast<byte>(i % 8);
+    g.DSP[i] = static_cast<byte>(i);
+  }
+  for (int i = 1; i <= 73; ++i) {
+    g.XTd[i] = i - 36.5f;
+    g.XT[i] = 100 * i + 0.9f;
+    g.XS[i] = -50 * i - 0.9f;
+    g.RT[i] = 2 * i + 0.5f;
+    g.COL[i] = static_cast<byte>(i % 73 + 1);
+    g.COR[i] = static_cast<byte>(i - 1);
+    g.TRAIN[i] = static_cast<byte>(i % 5);
+    g.ONTR[i] = 0;
+    g.BRAK[i] = 0;
+  }
+  for (int k = 1; k <= 4; ++k) {
+    g.THROT[k] = k - 3;
+    g.BRAKE[k] = 0;
+    g.POWER[k] = static_cast<byte>(k);
+    g.WATER[k] = static_cast<byte>(20 * k);
+    g.COALS[k] = static_cast<byte>(10 * k + 1);
+    g.SANDS[k] = static_cast<byte>(5 * k);
+    g.PS[k] = 456 + k;
+    g.PB[k] = 180.7f + k;
+    g.PBi[k] = 100.2f + k;
+    g.EW[k] = k % 2 ? -1 : 1;
+  }
+  for (int z = 1; z <= 119; ++z) {
+    g.YSMX[z] = static_cast<byte>(z);
+    g.YRMX[z] = static_cast<byte>(255 - z);
+  }
+  g.LL = 3, g.TR = 2, g.XM = 15000.6f, g.XOT = -300.4f, g.RTT[1] = -18, g.RTT[2] = 90;
+}
+
+std::vector<std::uint8_t> EveryFieldFile() {
+  Harness h;
+  SetPathes(h.g);
+  InitLKprefs(h.g);
+  FillEveryField(h.g);
+  WritLKprefs(h.g);
+  return h.files.files.at(kFile);
+}
+
+// Starts a game on `file` and returns what it printed on standard error.
+std::string StartUpOn(Harness& h, const std::vector<std::uint8_t>& file) {
+  h.files.createDir(kFolder, true);
+  h.files.files[kFile] = file;
+  testing::internal::CaptureStderr();
+  StartUp(h);
+  return testing::internal::GetCapturedStderr();
 }
 
 }  // namespace
@@ -187,7 +256,8 @@ TEST(PrefsFile, FileEndingAfterSettingsHasNoSavedGame) {
 }
 
 // A damaged file is reported and left unread; the program goes on with what it had and the
-// file is not touched.
+// file is not touched. Settings that cannot be loaded take the saved game behind them along: it
+// belongs to the mode, choice set and new-game request they hold.
 TEST(PrefsFile, DamagedFilesAreNotLoadedAndNotChanged) {
   struct Case {
     const char* what;
@@ -198,13 +268,18 @@ TEST(PrefsFile, DamagedFilesAreNotLoadedAndNotChanged) {
   } cases[] = {
       {"settings cut short", 40, 0, 0, false, false},
       {"header only", 8, 0, 0, false, false},
+      {"settings one byte short", 78, 0, 0, false, false},
+      {"saved game of one byte", 80, 0, 0, true, false},
       {"saved game cut short", 2000, 0, 0, true, false},
-      {"station out of range", 0, 30, 9, false, true},
-      {"car count beyond the slots", 0, 34, 200, false, true},
-      {"zoom out of range", 0, 17, 0, false, true},
+      {"saved game one byte short", 3149, 0, 0, true, false},
+      {"station out of range", 0, 30, 9, false, false},
+      {"car count beyond the slots", 0, 34, 200, false, false},
+      {"zoom out of range", 0, 17, 0, false, false},
       {"track number beyond the table", 0, 79 + 12, 9, true, false},
       {"coupled car beyond the slots", 0, 1297 + 16, 74, true, false},
       {"driven engine beyond the engines", 0, 3132, 7, true, false},
+      {"no driven engine in a game to continue", 0, 3132, 0, true, false},
+      {"engine facing neither way in a game to continue", 0, 2830 + 12, 0, true, false},
       {"train beyond the trains", 0, 3133, 5, true, false},
   };
   for (const Case& c : cases) {
@@ -212,15 +287,66 @@ TEST(PrefsFile, DamagedFilesAreNotLoadedAndNotChanged) {
     if (c.size) file.resize(c.size);
     if (c.off) file[c.off] = static_cast<std::uint8_t>(c.value);
     Harness h;
-    h.files.createDir(kFolder, true);
-    h.files.files[kFile] = file;
-    StartUp(h);
+    const std::string err = StartUpOn(h, file);
+    EXPECT_NE(err.find("LK4prefsD"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find("damaged"), std::string::npos) << c.what << ": " << err;
     EXPECT_EQ(h.g.GW, c.settingsLoaded ? 1280 : 0) << c.what;
+    EXPECT_EQ(h.g.MODE, c.settingsLoaded ? 2 : 1) << c.what;
     EXPECT_EQ(h.g.XX[1], c.gameLoaded ? 1234.0f : 0.0f) << c.what;
+    EXPECT_EQ(h.g.LL, c.gameLoaded ? 1 : 0) << c.what;
+    EXPECT_EQ(h.g.EW[5], 0) << c.what;  // nothing of a rejected game is filled in
     if (!c.gameLoaded) {
       EXPECT_EQ(h.g.INITL, 1) << c.what;
     }
     EXPECT_EQ(h.files.files.at(kFile), file) << c.what;
+  }
+}
+
+// The header line is read up to its LF, so stray CRs before it move the settings along; a file
+// too short for them then is damaged, not a read past the end.
+TEST(PrefsFile, HeaderWithStrayCarriageReturnsAndTooFewBytesIsDamaged) {
+  std::vector<std::uint8_t> file = WrittenFile();
+  file.insert(file.begin() + 6, {'\r', '\r'});
+  file.resize(79);
+  Harness h;
+  std::string err;
+  ASSERT_NO_THROW(err = StartUpOn(h, file));
+  EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+  EXPECT_EQ(h.g.GW, 0);
+  EXPECT_EQ(h.g.INITL, 1);
+}
+
+// Files this program writes, and those it reads as the format allows, load without a word.
+TEST(PrefsFile, SoundFilesLoadQuietly) {
+  std::vector<std::uint8_t> blank;  // saved before anything was played: no engines, no view
+  {
+    Harness w;
+    SetPathes(w.g);
+    InitLKprefs(w.g);
+    w.g.GW = 1280;
+    WritLKprefs(w.g);
+    blank = w.files.files.at(kFile);
+  }
+  std::vector<std::uint8_t> longer = WrittenFile();
+  longer.resize(3200, 0xEE);
+  std::vector<std::uint8_t> settingsOnly = WrittenFile();
+  settingsOnly.resize(79);
+  struct Case {
+    const char* what;
+    const std::vector<std::uint8_t>& file;
+    bool gameLoaded;
+  } cases[] = {{"whole file", WrittenFile(), true},
+               {"bytes after the end", longer, true},
+               {"settings only", settingsOnly, false},
+               {"saved before any play", blank, false}};
+  for (const Case& c : cases) {
+    Harness h;
+    EXPECT_EQ(StartUpOn(h, c.file), "") << c.what;
+    EXPECT_EQ(h.g.GW, 1280) << c.what;
+    EXPECT_EQ(h.g.INITL, c.gameLoaded ? 0 : 1) << c.what;
+    if (c.gameLoaded) {
+      EXPECT_EQ(h.g.XX[1], 1234.0f) << c.what;
+    }
   }
 }
 
@@ -265,4 +391,156 @@ TEST(PrefsFile, SaveOnQuitWithNothingRecordedKeepsTheGameInMemory) {
   const auto& f = h.files.files.at(kFile);
   EXPECT_EQ(IntAt(f, 79), 1234);
   EXPECT_EQ(IntAt(f, 3134), 1234);
+}
+
+// Each field at its offset with its encoding, and its value once read back at the next start.
+TEST(PrefsFile, EveryFieldAtItsOffsetAndBackAfterReading) {
+  using G = const Game&;
+  struct Field {
+    const char* name;
+    std::size_t off;
+    int size;             // 4: int32, 1: byte
+    std::int32_t stored;  // what the file holds
+    double (*get)(G);
+    double loaded;  // the global after the start-up reads
+  } fields[] = {
+      {"GW", 8, 4, 1920, [](G g) -> double { return g.GW; }, 1920},
+      {"GH", 12, 4, 1080, [](G g) -> double { return g.GH; }, 1080},
+      {"DRIVR", 16, 1, 38, [](G g) -> double { return g.DRIVR; }, 38},
+      {"ZOOM", 17, 1, 3, [](G g) -> double { return g.ZOOM; }, 3},
+      {"SAVEQT", 18, 1, 31, [](G g) -> double { return g.SAVEQT; }, 31},
+      {"AUTO", 19, 1, 32, [](G g) -> double { return g.AUTO; }, 32},
+      {"BKTH", 20, 1, 33, [](G g) -> double { return g.BKTH; }, 33},
+      {"LSND", 21, 1, 34, [](G g) -> double { return g.LSND; }, 34},
+      {"OSND", 22, 1, 35, [](G g) -> double { return g.OSND; }, 35},
+      {"CONSUM", 23, 1, 36, [](G g) -> double { return g.CONSUM; }, 36},
+      {"KPHOUR", 24, 1, 37, [](G g) -> double { return g.KPHOUR; }, 37},
+      {"GRADE low 8 bits", 25, 1, 3, [](G g) -> double { return g.GRADE; }, 3},
+      {"SHOSMK", 26, 1, 11, [](G g) -> double { return g.SHOSMK; }, 1},
+      {"SHADOW", 26, 1, 11, [](G g) -> double { return g.SHADOW; }, 1},
+      {"WEATHR", 27, 1, 10, [](G g) -> double { return g.WEATHR; }, 0},
+      {"DAYNIT", 27, 1, 10, [](G g) -> double { return g.DAYNIT; }, 1},
+      {"ROBSPD", 28, 1, 75, [](G g) -> double { return g.ROBSPD; }, 75},
+      {"MODE", 29, 1, 3, [](G g) -> double { return g.MODE; }, 3},
+      {"STA", 30, 1, 2, [](G g) -> double { return g.STA; }, 2},
+      {"DIR", 31, 1, 0, [](G g) -> double { return g.DIR; }, 0},
+      {"LLL", 32, 1, 3, [](G g) -> double { return g.LLL; }, 3},
+      {"LLL2", 33, 1, 4, [](G g) -> double { return g.LLL2; }, 4},
+      {"NPas", 34, 1, 5, [](G g) -> double { return g.NPas; }, 5},
+      {"NFrt", 35, 1, 6, [](G g) -> double { return g.NFrt; }, 6},
+      {"XTRN", 36, 1, 7, [](G g) -> double { return g.XTRN; }, 7},
+      {"STAC", 37, 1, 8, [](G g) -> double { return g.STAC; }, 8},
+      {"DIRS", 38, 1, 1, [](G g) -> double { return g.DIRS; }, 1},
+      {"LLLC", 39, 1, 2, [](G g) -> double { return g.LLLC; }, 2},
+      {"LLL2C", 40, 1, 3, [](G g) -> double { return g.LLL2C; }, 3},
+      {"NPasC", 41, 1, 9, [](G g) -> double { return g.NPasC; }, 9},
+      {"NFrtC", 42, 1, 10, [](G g) -> double { return g.NFrtC; }, 10},
+      {"XTRNC", 43, 1, 11, [](G g) -> double { return g.XTRNC; }, 11},
+      {"STAD", 44, 1, 7, [](G g) -> double { return g.STAD; }, 7},
+      {"DIRD", 45, 1, 0, [](G g) -> double { return g.DIRD; }, 0},
+      {"LLLD", 46, 1, 4, [](G g) -> double { return g.LLLD; }, 4},
+      {"LLL2D", 47, 1, 1, [](G g) -> double { return g.LLL2D; }, 1},
+      {"NPasD", 48, 1, 12, [](G g) -> double { return g.NPasD; }, 12},
+      {"NFrtD", 49, 1, 13, [](G g) -> double { return g.NFrtD; }, 13},
+      {"XTRND", 50, 1, 14, [](G g) -> double { return g.XTRND; }, 14},
+      {"STAM", 51, 1, 6, [](G g) -> double { return g.STAM; }, 6},
+      {"DIRM", 52, 1, 1, [](G g) -> double { return g.DIRM; }, 1},
+      {"LLLM", 53, 1, 2, [](G g) -> double { return g.LLLM; }, 2},
+      {"LLL2M", 54, 1, 0, [](G g) -> double { return g.LLL2M; }, 0},
+      {"NPasM", 55, 1, 15, [](G g) -> double { return g.NPasM; }, 15},
+      {"NFrtM", 56, 1, 16, [](G g) -> double { return g.NFrtM; }, 16},
+      {"XTRNM", 57, 1, 17, [](G g) -> double { return g.XTRNM; }, 17},
+      {"CLOK", 58, 4, -45, [](G g) -> double { return g.CLOK; }, -45},
+      {"SCORE", 62, 4, 123456, [](G g) -> double { return g.SCORE; }, 123456},
+      {"SCORD", 66, 4, -7, [](G g) -> double { return g.SCORD; }, -7},
+      {"SCORM", 70, 4, 99999, [](G g) -> double { return g.SCORM; }, 99999},
+      {"SCHED", 74, 4, -12, [](G g) -> double { return g.SCHED; }, -12},
+      {"INITL", 78, 1, 0, [](G g) -> double { return g.INITL; }, 0},
+      {"XX[1]", 79, 4, 1010, [](G g) -> double { return g.XX[1]; }, 1010},
+      {"YY[1]", 83, 4, -1, [](G g) -> double { return g.YY[1]; }, -1},
+      {"RR[1]", 87, 4, -43, [](G g) -> double { return g.RR[1]; }, -43},
+      {"TK[1]", 91, 1, 1, [](G g) -> double { return g.TK[1]; }, 1},
+      {"DSP[1]", 92, 1, 1, [](G g) -> double { return g.DSP[1]; }, 1},
+      {"XX[87]", 1283, 4, 1870, [](G g) -> double { return g.XX[87]; }, 1870},
+      {"YY[87]", 1287, 4, -87, [](G g) -> double { return g.YY[87]; }, -87},
+      {"RR[87]", 1291, 4, 42, [](G g) -> double { return g.RR[87]; }, 42},
+      {"TK[87]", 1295, 1, 7, [](G g) -> double { return g.TK[87]; }, 7},
+      {"DSP[87]", 1296, 1, 87, [](G g) -> double { return g.DSP[87]; }, 87},
+      {"XTd[1] (at rest)", 1297, 4, -35, [](G g) -> double { return g.XTd[1]; }, 0},
+      {"XT[1]", 1301, 4, 100, [](G g) -> double { return g.XT[1]; }, 100},
+      {"XS[1]", 1305, 4, -50, [](G g) -> double { return g.XS[1]; }, -50},
+      {"RT[1]", 1309, 4, 2, [](G g) -> double { return g.RT[1]; }, 2},
+      {"COL[1]", 1313, 1, 2, [](G g) -> double { return g.COL[1]; }, 2},
+      {"COR[1]", 1314, 1, 0, [](G g) -> double { return g.COR[1]; }, 0},
+      {"TRAIN[1]", 1315, 1, 1, [](G g) -> double { return g.TRAIN[1]; }, 1},
+      {"ONTR[1] (on the rails)", 1316, 1, 0, [](G g) -> double { return g.ONTR[1]; }, 1},
+      {"BRAK[1] (braked)", 1317, 1, 0, [](G g) -> double { return g.BRAK[1]; }, 1},
+      {"XTd[73] (at rest)", 2809, 4, 36, [](G g) -> double { return g.XTd[73]; }, 0},
+      {"XT[73]", 2813, 4, 7300, [](G g) -> double { return g.XT[73]; }, 7300},
+      {"XS[73]", 2817, 4, -3650, [](G g) -> double { return g.XS[73]; }, -3650},
+      {"RT[73]", 2821, 4, 146, [](G g) -> double { return g.RT[73]; }, 146},
+      {"COL[73]", 2825, 1, 1, [](G g) -> double { return g.COL[73]; }, 1},
+      {"COR[73]", 2826, 1, 72, [](G g) -> double { return g.COR[73]; }, 72},
+      {"TRAIN[73]", 2827, 1, 3, [](G g) -> double { return g.TRAIN[73]; }, 3},
+      {"THROT[1] (closed)", 2830, 4, -2, [](G g) -> double { return g.THROT[1]; }, 0},
+      {"BRAKE[1] (on)", 2834, 1, 0, [](G g) -> double { return g.BRAKE[1]; }, 1},
+      {"POWER[1]", 2835, 1, 1, [](G g) -> double { return g.POWER[1]; }, 1},
+      {"WATER[1]", 2836, 1, 20, [](G g) -> double { return g.WATER[1]; }, 20},
+      {"COALS[1]", 2837, 1, 11, [](G g) -> double { return g.COALS[1]; }, 11},
+      {"SANDS[1]", 2838, 1, 5, [](G g) -> double { return g.SANDS[1]; }, 5},
+      {"PS[1] low 8 bits", 2839, 1, 201, [](G g) -> double { return g.PS[1]; }, 201},
+      {"PB[1]", 2840, 1, 181, [](G g) -> double { return g.PB[1]; }, 181},
+      {"PBi[1]", 2841, 1, 101, [](G g) -> double { return g.PBi[1]; }, 101},
+      {"EW[1]", 2842, 4, -1, [](G g) -> double { return g.EW[1]; }, -1},
+      {"THROT[4] (closed)", 2878, 4, 1, [](G g) -> double { return g.THROT[4]; }, 0},
+      {"WATER[4]", 2884, 1, 80, [](G g) -> double { return g.WATER[4]; }, 80},
+      {"PBi[4]", 2889, 1, 104, [](G g) -> double { return g.PBi[4]; }, 104},
+      {"EW[4]", 2890, 4, 1, [](G g) -> double { return g.EW[4]; }, 1},
+      {"YSMX[1]", 2894, 1, 1, [](G g) -> double { return g.YSMX[1]; }, 1},
+      {"YRMX[1]", 2895, 1, 254, [](G g) -> double { return g.YRMX[1]; }, 254},
+      {"YSMX[119]", 3130, 1, 119, [](G g) -> double { return g.YSMX[119]; }, 119},
+      {"YRMX[119]", 3131, 1, 136, [](G g) -> double { return g.YRMX[119]; }, 136},
+      {"LL", 3132, 1, 3, [](G g) -> double { return g.LL; }, 3},
+      {"TR", 3133, 1, 2, [](G g) -> double { return g.TR; }, 2},
+      {"XM", 3134, 4, 15000, [](G g) -> double { return g.XM; }, 15000},
+      {"XOT", 3138, 4, -300, [](G g) -> double { return g.XOT; }, -300},
+      {"RTT[1]", 3142, 4, -18, [](G g) -> double { return g.RTT[1]; }, -18},
+      {"RTT[2]", 3146, 4, 90, [](G g) -> double { return g.RTT[2]; }, 90},
+  };
+  const std::vector<std::uint8_t> f = EveryFieldFile();
+  ASSERT_EQ(f.size(), 3150u);
+  Harness h;
+  EXPECT_EQ(StartUpOn(h, f), "");
+  for (const Field& c : fields) {
+    const std::int32_t inFile = c.size == 4 ? IntAt(f, c.off) : f[c.off];
+    EXPECT_EQ(inFile, c.stored) << c.name;
+    EXPECT_EQ(c.get(h.g), c.loaded) << c.name;
+  }
+  // Filled in from the stored supplies and facings.
+  EXPECT_EQ(h.g.MW[5], 3200.0f);
+  EXPECT_EQ(h.g.MC[8], 1640.0f);
+  EXPECT_EQ(h.g.EW[5], -1);
+  EXPECT_EQ(h.g.EW[8], 1);
+}
+
+// Saving what was loaded gives the same file back, but for the motion and controls that
+// loading resets: every field of every car, engine and zone makes the round trip.
+TEST(PrefsFile, SavingALoadedGameGivesTheFileBackButForTheResets) {
+  const std::vector<std::uint8_t> first = EveryFieldFile();
+  Harness h;
+  StartUpOn(h, first);
+  WritLKprefs(h.g);
+  std::vector<std::uint8_t> expected = first;
+  for (int i = 0; i < 73; ++i) {
+    const std::size_t car = 1297 + 21 * i;
+    PutInt(expected, car, 0);  // XTd
+    expected[car + 19] = 1;    // ONTR
+    expected[car + 20] = 1;    // BRAK
+  }
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t loco = 2830 + 16 * k;
+    PutInt(expected, loco, 0);  // THROT
+    expected[loco + 4] = 1;     // BRAKE
+  }
+  EXPECT_EQ(h.files.files.at(kFile), expected);
 }
