@@ -112,7 +112,8 @@ bool SettingsUsable(const Game& g) {
     if (!In(s[0], 1, 8) || !In(s[1], 0, 1) || !In(s[2], 1, 4) || !In(s[3], 0, 4) || s[4] > 30 ||
         s[5] > 30)
       return false;
-  return In(g.ZOOM, 1, 4) && In(g.GW, 0, 16384) && In(g.GH, 0, 16384);
+  // The time of day never leaves one turn; far beyond it the clock's hour overflows.
+  return In(g.ZOOM, 1, 4) && In(g.GW, 0, 16384) && In(g.GH, 0, 16384) && In(g.CLOK, -360, 359);
 }
 
 bool SavedGameUsable(const Game& g) {

@@ -275,6 +275,7 @@ TEST(PrefsFile, DamagedFilesAreNotLoadedAndNotChanged) {
       {"station out of range", 0, 30, 9, false, false},
       {"car count beyond the slots", 0, 34, 200, false, false},
       {"zoom out of range", 0, 17, 0, false, false},
+      {"time of day beyond a turn", 0, 58 + 3, 0x40, false, false},
       {"track number beyond the table", 0, 79 + 12, 9, true, false},
       {"coupled car beyond the slots", 0, 1297 + 16, 74, true, false},
       {"driven engine beyond the engines", 0, 3132, 7, true, false},
@@ -348,6 +349,30 @@ TEST(PrefsFile, SoundFilesLoadQuietly) {
       EXPECT_EQ(h.g.XX[1], 1234.0f) << c.what;
     }
   }
+}
+
+// Quitting without saving the game reads the saved game back over the one in memory; the settings
+// of this run stay, so they are saved with the game saved before.
+TEST(PrefsFile, ReadingTheSavedGameAgainKeepsTheSettingsInMemory) {
+  Harness h;
+  StartUpOn(h, WrittenFile());
+  Game& g = h.g;
+  g.GW = 1600;
+  g.MODE = 3;
+  g.STA = 5;
+  g.XX[1] = 7000;
+  g.THROT[1] = 4;
+  ReadLKdata(g);
+  EXPECT_EQ(g.XX[1], 1234.0f);
+  EXPECT_EQ(g.THROT[1], 0);
+  EXPECT_EQ(g.GW, 1600);
+  EXPECT_EQ(g.MODE, 3);
+  EXPECT_EQ(g.STA, 5);
+  WritLKprefs(g);
+  const auto& f = h.files.files.at(kFile);
+  EXPECT_EQ(IntAt(f, 8), 1600);
+  EXPECT_EQ(f[29], 3);
+  EXPECT_EQ(IntAt(f, 79), 1234);
 }
 
 TEST(PrefsFile, SaveOnQuitRestoresTheRecordedFrame) {
