@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/maths.h"
 #include "sim/assets.h"
+#include "sim/layout_points.h"
 
 namespace {
 
@@ -194,29 +195,13 @@ void StationLights(Game& g, double cam) {
   lamp(2345 + 160, 120);
   lamp(28392 - 160, 104);
   gfx.setScale(1, 1);
-  for (int i = 0; i <= 4; ++i) lamp(1250 + 132 * i, 278);
-  for (int i = 0; i <= 2; ++i) lamp(5370 + 160 * i, 296);
-  for (int i = 0; i <= 3; ++i) lamp(8970 + 130 * i, 56);
-  for (int i = 0; i <= 2; ++i) lamp(13430 + 90 * i, 250 - 90 * i);
-  lamp(13810, 54);
-  for (int i = 0; i <= 2; ++i) lamp(16252 + 157 * i, 50);
-  for (int i = 0; i <= 3; ++i) lamp(21740 + 110 * i, 281 - 74 * i);
-  lamp(25513, 270);
-  for (int i = 0; i <= 3; ++i) lamp(28985 + 160 * i, 296.5);
+  for (const LampPoint& p : kStationLamps) lamp(p.x, p.y);
   gfx.setScale(0.8f, 0.5f);
-  lamp(2345 - 140, 106);
-  lamp(28392 + 100, 90);
-  lamp(21840, 90);
+  for (const LampPoint& p : kYardLamps) lamp(p.x, p.y);
 
   gfx.setScale(1, 1);
   gfx.setAlpha(0.25f);
-  struct Platform {
-    int x, y, w, h;
-  };
-  static constexpr Platform kPlatforms[] = {
-      {2082, 326, 92, 22}, {5133, 322, 90, 17},  {8904, 233, 84, 20},  {13187, 325, 90, 19},
-      {16281, 6, 62, 16},  {21648, 326, 91, 21}, {25468, 326, 91, 20}, {28746, 327, 90, 20}};
-  for (const Platform& p : kPlatforms) gfx.drawRect(F(p.x - cam), p.y, p.w, p.h);
+  for (const StationHouse& h : kStationHouses) gfx.drawRect(F(h.x - cam), h.y, h.w, h.h);
   gfx.setBlend(Blend::Alpha);
   gfx.setAlpha(0.75f);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/maths.h"
 #include "platform/random.h"
+#include "sim/layout_points.h"
 #include "sim/sim.h"
 
 namespace {
@@ -47,13 +48,6 @@ Body BodyOf(const Game& g, int i) {
   return {30000, 10000000, 0.1032f};
 }
 
-struct FuelPoint {
-  int x;
-  int railTrack;  // track whose rail gives Yfuel
-};
-constexpr FuelPoint kFuel[7] = {{2243, 5},  {5682, 1},  {9407, 3}, {13842, 1},
-                                {16286, 3}, {21875, 5}, {28532, 5}};
-
 bool TenderQualifies(const Game& g, int point, int tk) {
   switch (point) {
     case 0:
@@ -73,10 +67,11 @@ bool TenderQualifies(const Game& g, int point, int tk) {
 
 void FuelSearch(Game& g, int tender) {
   for (int p = 0; p < 7; ++p) {
-    if (std::fabs(kFuel[p].x - g.XM) < 512) {
+    const FuelPoint& f = kFuelPoints[p];
+    if (std::fabs(f.x - g.XM) < 512) {
       if (TenderQualifies(g, p, g.TK[tender])) {
-        g.Xfuel = kFuel[p].x;
-        g.Yfuel = Trunc(g.gRail[kFuel[p].x][kFuel[p].railTrack]);
+        g.Xfuel = f.x;
+        g.Yfuel = Trunc(g.gRail[f.x][f.track]);
       }
       return;
     }

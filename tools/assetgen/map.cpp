@@ -7,6 +7,7 @@
 
 #include "painters.h"
 #include "sim/game.h"
+#include "sim/layout_points.h"
 #include "sim/sim.h"
 
 namespace ag {
@@ -22,40 +23,14 @@ std::uint8_t U8(double v) {
   return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v + 0.5)));
 }
 
-struct Station {
-  const char* name;
-  double lit[4];  // x, y, w, h of the lit rectangle (station house)
-};
+// Painted on the station houses, in the order of kStationHouses.
+const char* const kStationNames[8] = {"WestPort", "SmallVille", "LittleTon", "LakeShore",
+                                      "LostMine", "RiverFront", "Summit",    "EsterBurg"};
 
-const Station kStations[8] = {
-    {"WestPort", {2082, 326, 92, 22}},  {"SmallVille", {5133, 322, 90, 17}},
-    {"LittleTon", {8904, 233, 84, 20}}, {"LakeShore", {13187, 325, 90, 19}},
-    {"LostMine", {16281, 6, 62, 16}},   {"RiverFront", {21648, 326, 91, 21}},
-    {"Summit", {25468, 326, 91, 20}},   {"EsterBurg", {28746, 327, 90, 20}},
-};
-
-// Fuelling points: x and track.
-const int kFuel[7][2] = {{2243, 5},  {5682, 1},  {9407, 3}, {13842, 1},
-                         {16286, 3}, {21875, 5}, {28532, 5}};
-
-// Lamp points of the station platforms.
-std::vector<Pt> LampPoints() {
-  std::vector<Pt> p;
-  for (int i = 0; i <= 4; ++i) p.push_back({1250.0 + 132 * i, 278});
-  for (int i = 0; i <= 2; ++i) p.push_back({5370.0 + 160 * i, 296});
-  for (int i = 0; i <= 3; ++i) p.push_back({8970.0 + 130 * i, 56});
-  p.push_back({13430, 250});
-  p.push_back({13520, 160});
-  p.push_back({13610, 70});
-  p.push_back({13810, 54});
-  for (int i = 0; i <= 2; ++i) p.push_back({16252.0 + 157 * i, 50});
-  p.push_back({21740, 281});
-  p.push_back({21850, 207});
-  p.push_back({21960, 133});
-  p.push_back({22070, 59});
-  p.push_back({25513, 270});
-  for (int i = 0; i <= 3; ++i) p.push_back({28985.0 + 160 * i, 296.5});
-  return p;
+// A station house's rectangle as x, y, w, h in the painter's doubles.
+std::array<double, 4> Lit(const StationHouse& s) {
+  return {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.w),
+          static_cast<double>(s.h)};
 }
 
 struct Run {
@@ -498,10 +473,12 @@ void MapModel::Paint() {
   cairo_t* cr = cv.cr();
   Rng rng("Grafix/Backgrds/BkTk60.jpg");
   gPlaced.clear();
-  for (const Station& s : kStations)
-    gPlaced.push_back({s.lit[0] - 4, s.lit[1] - 3, s.lit[2] + 8, s.lit[3] + 6});
-  for (const auto& f : kFuel)
-    gPlaced.push_back({f[0] - 62.0, rail(f[0] - 33, f[1]) - 32.0, 56, 26});
+  for (const StationHouse& s : kStationHouses) {
+    const auto r = Lit(s);
+    gPlaced.push_back({r[0] - 4, r[1] - 3, r[2] + 8, r[3] + 6});
+  }
+  for (const FuelPoint& f : kFuelPoints)
+    gPlaced.push_back({f.x - 62.0, rail(f.x - 33, f.track) - 32.0, 56, 26});
 
   // Harbour: quay edge, piers and boats.
   Rect(cr, 1150, 0, 12, H, rgb8(128, 122, 110));
@@ -666,18 +643,18 @@ void MapModel::Paint() {
 
   // Station houses on the lit rectangles, with their names.
   SetFont(cr, true, 8);
-  for (const Station& s : kStations) {
-    const double* r = s.lit;
+  for (int k = 0; k < 8; ++k) {
+    const auto r = Lit(kStationHouses[k]);
     Rect(cr, r[0] - 4, r[1] - 3, r[2] + 8, r[3] + 6, rgb8(150, 140, 122));  // forecourt
     House(cr, r[0] + 2, r[1], r[2] - 4, r[3] - 1, rgb8(124, 70, 56), true);
     Src(cr, rgb8(230, 220, 190));
-    Text(cr, s.name, r[0] + r[2] / 2, r[1] + r[3] / 2 + 3, Align::Centre);
+    Text(cr, kStationNames[k], r[0] + r[2] / 2, r[1] + r[3] / 2 + 3, Align::Centre);
   }
 
   // Fuelling installations north of the fuel track: coal stage, water tank, spout.
-  for (const auto& f : kFuel) {
-    const double xf = f[0];
-    const double ry = rail(static_cast<int>(xf - 33), f[1]);
+  for (const FuelPoint& f : kFuelPoints) {
+    const double xf = f.x;
+    const double ry = rail(static_cast<int>(xf - 33), f.track);
     House(cr, xf - 60, ry - 30, 34, 20, rgb8(104, 80, 60), true);
     cairo_arc(cr, xf - 16, ry - 19, 7, 0, 2 * kPi);
     Src(cr, rgb8(0, 0, 0), 0.35);
@@ -693,11 +670,11 @@ void MapModel::Paint() {
   }
 
   // Lamp posts and signal bases.
-  for (const Pt& p : LampPoints()) {
+  for (const LampPoint& p : kStationLamps) {
     Rect(cr, p.x - 2.5, p.y - 2.5, 2, 2, rgb8(0, 0, 0), 0.35);
     Rect(cr, p.x - 1, p.y - 1, 2, 2, rgb8(40, 40, 44));
   }
-  for (Pt p : std::initializer_list<Pt>{{2205, 106}, {28492, 90}, {21840, 90}}) {
+  for (const LampPoint& p : kYardLamps) {
     Rect(cr, p.x - 3, p.y - 3, 3, 3, rgb8(0, 0, 0), 0.35);
     Rect(cr, p.x - 1.5, p.y - 1.5, 3, 3, rgb8(50, 50, 56));
   }
