@@ -174,6 +174,18 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
+void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a) {
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  Src(cr, c, a);
+  cairo_fill(cr);
+}
+
+void Disc(cairo_t* cr, double x, double y, double r, Rgb c, double a) {
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+  Src(cr, c, a);
+  cairo_fill(cr);
+}
+
 // ---- text ----
 
 namespace {
@@ -309,9 +321,15 @@ void Bleed(Raster& r) {
   }
 }
 
-void CutAlpha(Raster& r, int cut) {
+Raster CutAlpha(Raster r, int cut) {
   for (std::size_t i = 3; i < r.px.size(); i += 4)
     if (r.px[i] < cut) r.px[i] = 0;
+  return r;
+}
+
+Raster Opaque(Raster r) {
+  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
+  return r;
 }
 
 // ---- writers ----

@@ -117,7 +117,9 @@ void TextInk(cairo_t* cr, const std::string& s, double box[4]);
 // Makes every fully transparent pixel take the colour of the nearest opaque one.
 void Bleed(Raster& r);
 // Clamps alpha to 0 where it is below `cut` (clean silhouettes for mask blending).
-void CutAlpha(Raster& r, int cut);
+Raster CutAlpha(Raster r, int cut);
+// Makes every pixel fully opaque (pictures drawn without blending).
+Raster Opaque(Raster r);
 
 // Writers. PNG: 8-bit RGBA or RGB, zlib 9, no time stamp. JPEG: baseline, 4:4:4, optimized.
 void WritePng(const std::string& path, const Raster& r, bool alpha);
@@ -130,6 +132,9 @@ void WriteOgg(const std::string& path, const std::vector<float>& s, int channels
 
 // Rounded rectangle path.
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Filled shapes in one colour: the rectangle between two corners, a disc.
+void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a = 1);
+void Disc(cairo_t* cr, double x, double y, double r, Rgb c, double a = 1);
 
 inline double Clamp01(double v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);

@@ -583,9 +583,7 @@ void MapModel::Paint() {
     cairo_stroke(cr);
     for (double x : {kx, kx + 120})
       for (double y : {ky, ky + 90}) {
-        cairo_arc(cr, x, y, 10, 0, 2 * kPi);
-        Src(cr, rgb8(120, 112, 102));
-        cairo_fill(cr);
+        Disc(cr, x, y, 10, rgb8(120, 112, 102));
       }
     House(cr, kx + 40, ky + 25, 40, 40, rgb8(110, 100, 96), true);
   }
@@ -607,12 +605,8 @@ void MapModel::Paint() {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     // The pit.
-    cairo_arc(cr, tt.x, tt.y, 53, 0, 2 * kPi);
-    Src(cr, rgb8(142, 134, 120));
-    cairo_fill(cr);
-    cairo_arc(cr, tt.x, tt.y, 50, 0, 2 * kPi);
-    Src(cr, rgb8(74, 70, 64));
-    cairo_fill(cr);
+    Disc(cr, tt.x, tt.y, 53, rgb8(142, 134, 120));
+    Disc(cr, tt.x, tt.y, 50, rgb8(74, 70, 64));
     cairo_arc(cr, tt.x, tt.y, 47, 0, 2 * kPi);
     Src(cr, rgb8(150, 150, 156));
     cairo_set_line_width(cr, 1);
@@ -656,15 +650,9 @@ void MapModel::Paint() {
     const double xf = f.x;
     const double ry = rail(static_cast<int>(xf - 33), f.track);
     House(cr, xf - 60, ry - 30, 34, 20, rgb8(104, 80, 60), true);
-    cairo_arc(cr, xf - 16, ry - 19, 7, 0, 2 * kPi);
-    Src(cr, rgb8(0, 0, 0), 0.35);
-    cairo_fill(cr);
-    cairo_arc(cr, xf - 14, ry - 17, 7, 0, 2 * kPi);
-    Src(cr, rgb8(86, 96, 108));
-    cairo_fill(cr);
-    cairo_arc(cr, xf - 14, ry - 17, 4, 0, 2 * kPi);
-    Src(cr, rgb8(120, 132, 146));
-    cairo_fill(cr);
+    Disc(cr, xf - 16, ry - 19, 7, rgb8(0, 0, 0), 0.35);
+    Disc(cr, xf - 14, ry - 17, 7, rgb8(86, 96, 108));
+    Disc(cr, xf - 14, ry - 17, 4, rgb8(120, 132, 146));
     Rect(cr, xf - 35, ry - 11, 4, 4, rgb8(50, 50, 54));  // spout arm toward the tender
     Rect(cr, xf - 48, ry - 10, 26, 1.5, rgb8(40, 40, 44));
   }
@@ -684,12 +672,8 @@ void MapModel::Paint() {
   }
 
   // The mine: adit at the branch end, spoil heaps and a headframe.
-  cairo_arc(cr, 16850, 39, 12, 0, 2 * kPi);
-  Src(cr, rgb8(80, 74, 66));
-  cairo_fill(cr);
-  cairo_arc(cr, 16850, 39, 6, 0, 2 * kPi);
-  Src(cr, rgb8(26, 24, 22));
-  cairo_fill(cr);
+  Disc(cr, 16850, 39, 12, rgb8(80, 74, 66));
+  Disc(cr, 16850, 39, 6, rgb8(26, 24, 22));
   for (int k = 0; k < 5; ++k) {
     const double x = 16150 + k * 130, y = 14 + (k % 2) * 6;
     if (dAt(x, y) < 16) continue;

@@ -5,12 +5,6 @@
 namespace ag {
 namespace {
 
-void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a = 1) {
-  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-  Src(cr, c, a);
-  cairo_fill(cr);
-}
-
 std::uint8_t U8(double v) {
   return static_cast<std::uint8_t>(std::max(0.0, std::min(255.0, v)));
 }
@@ -217,9 +211,7 @@ Raster PaintFueling(const AssetEntry& e) {
   cairo_stroke(cr);
   FillRect(cr, 155, 228, 165, 290, rgb8(56, 60, 66));
   FillRect(cr, 152, 284, 168, 290, rgb8(40, 42, 46));
-  Raster r = c.raster();
-  CutAlpha(r, 10);
-  return r;
+  return CutAlpha(c.raster(), 10);
 }
 
 Raster PaintFuelDoor(const AssetEntry& e) {
@@ -234,18 +226,14 @@ Raster PaintFuelDoor(const AssetEntry& e) {
   for (double y : {4.0, 64.0, 124.0}) FillRect(cr, 0, y - 2, 32, y + 2, rgb8(104, 106, 112));
   for (double y = 10; y < 124; y += 12)
     for (double x : {4.0, 28.0}) {
-      cairo_arc(cr, x, y, 1.2, 0, 2 * kPi);
-      Src(cr, rgb8(150, 150, 156));
-      cairo_fill(cr);
+      Disc(cr, x, y, 1.2, rgb8(150, 150, 156));
     }
   // Lifting lug.
   cairo_arc(cr, 16, 6, 3.5, 0, 2 * kPi);
   Src(cr, rgb8(40, 40, 44));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  Raster r = c.raster();
-  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
-  return r;
+  return Opaque(c.raster());
 }
 
 Raster PaintBrickWall(const AssetEntry& e) {

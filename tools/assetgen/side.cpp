@@ -143,17 +143,9 @@ void Rect(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
 }
 
-void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a = 1) {
-  Rect(cr, x0, y0, x1, y1);
-  Src(cr, c, a);
-  cairo_fill(cr);
-}
-
 void Rivets(cairo_t* cr, double x0, double x1, double y, double step, Rgb c) {
   for (double x = x0; x <= x1 + 0.01; x += step) {
-    cairo_arc(cr, x, y, 0.9, 0, 2 * kPi);
-    Src(cr, c);
-    cairo_fill(cr);
+    Disc(cr, x, y, 0.9, c);
   }
 }
 
@@ -164,9 +156,7 @@ void SpokedWheel(cairo_t* cr, double cx, double cy, double r, double rf, int spo
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, angle);
   // Flange.
-  cairo_arc(cr, 0, 0, rf, 0, 2 * kPi);
-  Src(cr, rgb8(38, 38, 42));
-  cairo_fill(cr);
+  Disc(cr, 0, 0, rf, rgb8(38, 38, 42));
   // Tyre with a bright rim line.
   cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
   cairo_pattern_t* p = cairo_pattern_create_radial(-r * 0.3, -r * 0.3, r * 0.2, 0, 0, r);
@@ -177,9 +167,7 @@ void SpokedWheel(cairo_t* cr, double cx, double cy, double r, double rf, int spo
   cairo_pattern_destroy(p);
   const double rimIn = r - std::max(3.0, r * 0.1);
   // Wheel centre: dark between spokes.
-  cairo_arc(cr, 0, 0, rimIn, 0, 2 * kPi);
-  Src(cr, Scale(body, 0.35));
-  cairo_fill(cr);
+  Disc(cr, 0, 0, rimIn, Scale(body, 0.35));
   // Rim ring.
   cairo_arc(cr, 0, 0, rimIn - 1.5, 0, 2 * kPi);
   cairo_set_line_width(cr, 3);
@@ -209,36 +197,24 @@ void SpokedWheel(cairo_t* cr, double cx, double cy, double r, double rf, int spo
     cairo_fill(cr);
   }
   // Hub.
-  cairo_arc(cr, 0, 0, hub, 0, 2 * kPi);
-  Src(cr, Mix(body, rgb8(255, 255, 255), 0.15));
-  cairo_fill(cr);
-  cairo_arc(cr, 0, 0, hub * 0.45, 0, 2 * kPi);
-  Src(cr, rgb8(60, 60, 64));
-  cairo_fill(cr);
+  Disc(cr, 0, 0, hub, Mix(body, rgb8(255, 255, 255), 0.15));
+  Disc(cr, 0, 0, hub * 0.45, rgb8(60, 60, 64));
   if (crankR > 0) {
     // Crank boss directly below the centre.
-    cairo_arc(cr, 0, crankR, std::max(4.0, r * 0.14), 0, 2 * kPi);
-    Src(cr, Mix(body, rgb8(255, 255, 255), 0.2));
-    cairo_fill(cr);
-    cairo_arc(cr, 0, crankR, std::max(2.0, r * 0.07), 0, 2 * kPi);
-    Src(cr, rgb8(70, 70, 74));
-    cairo_fill(cr);
+    Disc(cr, 0, crankR, std::max(4.0, r * 0.14), Mix(body, rgb8(255, 255, 255), 0.2));
+    Disc(cr, 0, crankR, std::max(2.0, r * 0.07), rgb8(70, 70, 74));
   }
   cairo_restore(cr);
 }
 
 // A small disc/spoked truck wheel for tenders and cars (static, part of the picture).
 void TruckWheel(cairo_t* cr, double cx, double cy, double r) {
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  Src(cr, rgb8(34, 34, 38));
-  cairo_fill(cr);
+  Disc(cr, cx, cy, r, rgb8(34, 34, 38));
   cairo_arc(cr, cx, cy, r - 1.5, 0, 2 * kPi);
   Src(cr, rgb8(96, 96, 102));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  cairo_arc(cr, cx, cy, r * 0.7, 0, 2 * kPi);
-  Src(cr, rgb8(54, 54, 58));
-  cairo_fill(cr);
+  Disc(cr, cx, cy, r * 0.7, rgb8(54, 54, 58));
   for (int k = 0; k < 8; ++k) {
     const double a = k * kPi / 4 + 0.2;
     cairo_move_to(cr, cx + std::cos(a) * r * 0.25, cy + std::sin(a) * r * 0.25);
@@ -247,9 +223,7 @@ void TruckWheel(cairo_t* cr, double cx, double cy, double r) {
   cairo_set_line_width(cr, 1.4);
   Src(cr, rgb8(80, 80, 86));
   cairo_stroke(cr);
-  cairo_arc(cr, cx, cy, r * 0.25, 0, 2 * kPi);
-  Src(cr, rgb8(120, 120, 126));
-  cairo_fill(cr);
+  Disc(cr, cx, cy, r * 0.25, rgb8(120, 120, 126));
 }
 
 // A two-axle truck (bogie) with side frame, springs and journal boxes.
@@ -461,9 +435,7 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   cairo_fill(cr);
   FillRect(cr, g.lampX - 26, g.lampY - 15, g.lampX, g.lampY - 11, l.band);
   FillRect(cr, g.lampX - 20, g.lampY - 19, g.lampX - 14, g.lampY - 15, rgb8(50, 50, 54));
-  cairo_arc(cr, g.lampX - 2, g.lampY, 8, 0, 2 * kPi);
-  Src(cr, l.band);
-  cairo_fill(cr);
+  Disc(cr, g.lampX - 2, g.lampY, 8, l.band);
   cairo_arc(cr, g.lampX - 1, g.lampY, 6, 0, 2 * kPi);
   cairo_pattern_t* glass =
       cairo_pattern_create_radial(g.lampX - 2, g.lampY - 2, 1, g.lampX, g.lampY, 6);
@@ -608,9 +580,7 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
     FillRect(cr, cross - 5, g.axleY - 4.5, cross + 5, g.axleY + 4.5, rgb8(160, 160, 168));
     for (int i = 0; i < g.nDrivers; ++i) {
       auto p = pin(g.drivers[i]);
-      cairo_arc(cr, p.first, p.second, 3, 0, 2 * kPi);
-      Src(cr, rgb8(230, 200, 60));
-      cairo_fill(cr);
+      Disc(cr, p.first, p.second, 3, rgb8(230, 200, 60));
     }
   }
   (void)black;
@@ -675,9 +645,7 @@ Raster PaintBells(const AssetEntry& e) {
                   {0.6, rgb8(214, 164, 60)},
                   {1, rgb8(110, 74, 20)}});
     FillRect(cr, -8, 15, 8, 17, rgb8(170, 120, 40));
-    cairo_arc(cr, 0, 0, 2.2, 0, 2 * kPi);
-    Src(cr, rgb8(60, 50, 40));
-    cairo_fill(cr);
+    Disc(cr, 0, 0, 2.2, rgb8(60, 50, 40));
     cairo_restore(cr);
   }
   return c.raster();
@@ -781,8 +749,7 @@ Raster PaintCoal(const AssetEntry& e) {
     cairo_set_source_rgba(cr, 0.55, 0.6, 0.72, rng.range(0.3, 0.8));
     cairo_stroke(cr);
   }
-  Raster r = c.raster();
-  CutAlpha(r, 20);
+  Raster r = CutAlpha(c.raster(), 20);
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x)
       if (r.at(x, y)[3]) r.at(x, y)[3] = 255;
@@ -1111,9 +1078,7 @@ Raster PaintMailDoor(const AssetEntry& e) {
   SetFont(cr, true, 10);
   Src(cr, rgb8(236, 206, 110));
   Text(cr, "MAIL", 34, 96, Align::Centre);
-  Raster r = c.raster();
-  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
-  return r;
+  return Opaque(c.raster());
 }
 
 }  // namespace ag

@@ -160,6 +160,22 @@ void NormalisePeak(std::vector<Buf>& ch, double db) {
     for (Buf& b : ch) Gain(b, Db(db) / p);
 }
 
+// The loudest sample at `db` dBFS, then interleaved: how every sound ends.
+std::vector<float> Finish(std::vector<Buf>& ch, double db, std::int64_t frames) {
+  NormalisePeak(ch, db);
+  return Interleave(ch, frames);
+}
+
+// Fades to silence between t0 and t1 seconds.
+void FadeOut(Buf& b, double rate, double t0, double t1) {
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] *= 1 - Smooth(t0, t1, i / rate);
+}
+
+// Low rumble: white noise kept between `lo` and `hi` Hz, seamless as a loop.
+Buf Rumble(Rng& r, std::size_t n, double rate, double lo, double hi) {
+  return Filter(Filter(WhiteNoise(r, n), "l", hi, 0.7, rate, true), "h", lo, 0.7, rate, true);
+}
+
 void SoftLimit(Buf& b, double limit) {
   for (double& v : b) v = limit * std::tanh(v / limit);
 }
@@ -179,7 +195,7 @@ std::vector<float> SynthSteam(const AssetEntry& e) {
     return x;
   };
   Buf common = shape(WhiteNoise(r, n));
-  Buf roar = Filter(Filter(WhiteNoise(r, n), "l", 120, 0.7, rate, true), "h", 60, 0.7, rate, true);
+  Buf roar = Rumble(r, n, rate, 60, 120);
   std::vector<Buf> ch;
   for (int c = 0; c < 2; ++c) {
     Buf own = shape(WhiteNoise(r, n));
@@ -234,10 +250,8 @@ std::vector<float> SynthCrash(const AssetEntry& e) {
     }
   }
   // Nothing after 2.6 s.
-  for (Buf& b : ch)
-    for (std::size_t i = 0; i < n; ++i) b[i] *= 1 - Smooth(2.5, 2.65, i / rate);
-  NormalisePeak(ch, -1.2);
-  return Interleave(ch, e.frames);
+  for (Buf& b : ch) FadeOut(b, rate, 2.5, 2.65);
+  return Finish(ch, -1.2, e.frames);
 }
 
 std::vector<float> SynthBell(const AssetEntry& e) {
@@ -264,17 +278,15 @@ std::vector<float> SynthBell(const AssetEntry& e) {
     Buf click = Burst(r, rate, 0.01, 3000, 1.0, 0.0015);
     AddAt(b, click, static_cast<long>(at), 0.5 * gains[s], false);
   }
-  for (std::size_t i = 0; i < n; ++i) b[i] *= 1 - Smooth(n / rate - 0.05, n / rate, i / rate);
+  FadeOut(b, rate, n / rate - 0.05, n / rate);
   std::vector<Buf> ch{b};
-  NormalisePeak(ch, -3.2);
-  return Interleave(ch, e.frames);
+  return Finish(ch, -3.2, e.frames);
 }
 
 std::vector<float> SynthWhistle(const AssetEntry& e) {
   Rng r(e.name);
   const double rate = e.rate;
   const auto n = static_cast<std::size_t>(e.frames);
-  const double T = n / rate;
   Buf b(n, 0.0);
   const double chord[] = {349, 440, 523.5};
   for (double f : chord) {
@@ -295,10 +307,8 @@ std::vector<float> SynthWhistle(const AssetEntry& e) {
       Filter(Filter(WhiteNoise(r, n), "b", 1400, 1.2, rate, true), "b", 900, 0.8, rate, true);
   Gain(breath, level * Db(-18) / Rms(breath));
   for (std::size_t i = 0; i < n; ++i) b[i] += breath[i];
-  (void)T;
   std::vector<Buf> ch{b};
-  NormalisePeak(ch, -3.2);
-  return Interleave(ch, e.frames);
+  return Finish(ch, -3.2, e.frames);
 }
 
 std::vector<float> SynthRain(const AssetEntry& e) {
@@ -323,8 +333,7 @@ std::vector<float> SynthRain(const AssetEntry& e) {
     }
     ch.push_back(std::move(x));
   }
-  NormalisePeak(ch, -3.2);
-  return Interleave(ch, e.frames);
+  return Finish(ch, -3.2, e.frames);
 }
 
 std::vector<float> SynthMetal(const AssetEntry& e) {
@@ -333,11 +342,10 @@ std::vector<float> SynthMetal(const AssetEntry& e) {
   const auto n = static_cast<std::size_t>(e.frames);
   const double T = n / rate;
   std::vector<Buf> ch;
-  Buf rumbleC =
-      Filter(Filter(WhiteNoise(r, n), "l", 200, 0.7, rate, true), "h", 40, 0.7, rate, true);
+  Buf rumbleC = Rumble(r, n, rate, 40, 200);
   for (int c = 0; c < 2; ++c) {
     Buf x(n, 0.0);
-    Buf own = Filter(Filter(WhiteNoise(r, n), "l", 200, 0.7, rate, true), "h", 40, 0.7, rate, true);
+    Buf own = Rumble(r, n, rate, 40, 200);
     const double rr = Rms(rumbleC);
     for (std::size_t i = 0; i < n; ++i) x[i] = 0.06 * (0.7 * rumbleC[i] + 0.5 * own[i]) / rr;
     // Wheel ring: whole cycles per loop, wavering with whole cycles too.
@@ -372,15 +380,14 @@ std::vector<float> SynthMetal(const AssetEntry& e) {
       }
     }
   }
-  NormalisePeak(ch, -3.2);
-  return Interleave(ch, e.frames);
+  return Finish(ch, -3.2, e.frames);
 }
 
 std::vector<float> SynthRockSlide(const AssetEntry& e) {
   Rng r(e.name);
   const double rate = e.rate;
   const auto n = static_cast<std::size_t>(e.frames);
-  Buf x = Filter(Filter(WhiteNoise(r, n), "l", 180, 0.7, rate, true), "h", 40, 0.7, rate, true);
+  Buf x = Rumble(r, n, rate, 40, 180);
   Gain(x, 0.08 / Rms(x));
   const int grains = static_cast<int>(1400 * n / rate);
   for (int k = 0; k < grains; ++k) {
@@ -389,8 +396,7 @@ std::vector<float> SynthRockSlide(const AssetEntry& e) {
     AddAt(x, g, static_cast<long>(r.uni() * n), r.range(0.1, 1.0) * r.range(0.2, 1.0), true);
   }
   std::vector<Buf> ch{x};
-  NormalisePeak(ch, -7.2);
-  return Interleave(ch, e.frames);
+  return Finish(ch, -7.2, e.frames);
 }
 
 std::vector<float> SynthCoupling(const AssetEntry& e) {
@@ -409,10 +415,8 @@ std::vector<float> SynthCoupling(const AssetEntry& e) {
     AddAt(ch[c], buffer, static_cast<long>(0.06 * rate) + d, 0.5, false);
     AddAt(ch[c], thud, 0, 1.2, false);
   }
-  for (Buf& b : ch)
-    for (std::size_t i = 0; i < n; ++i) b[i] *= 1 - Smooth(0.3, 0.4, i / rate);
-  NormalisePeak(ch, -9.7);
-  return Interleave(ch, e.frames);
+  for (Buf& b : ch) FadeOut(b, rate, 0.3, 0.4);
+  return Finish(ch, -9.7, e.frames);
 }
 
 }  // namespace ag

@@ -7,12 +7,6 @@
 namespace ag {
 namespace {
 
-void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a = 1) {
-  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-  Src(cr, c, a);
-  cairo_fill(cr);
-}
-
 // Across-the-car shading of a rounded surface (boiler, tank, roof): lighter toward +y, the sun's
 // side.
 void Across(cairo_t* cr, double y0, double y1, Rgb c) {
@@ -66,9 +60,7 @@ void TopEngine(cairo_t* cr, const TopLivery& l, bool express) {
     cairo_pattern_destroy(p);
   }
   // Chimney at +20, dark with a rim.
-  cairo_arc(cr, 20, 0, express ? 3.2 : 4.6, 0, 2 * kPi);
-  Src(cr, rgb8(70, 70, 76));
-  cairo_fill(cr);
+  Disc(cr, 20, 0, express ? 3.2 : 4.6, rgb8(70, 70, 76));
   cairo_arc(cr, 20, 0, express ? 2.0 : 3.2, 0, 2 * kPi);
   Src(cr, rgb8(0, 0, 0));  // the bore
   cairo_fill(cr);
@@ -104,12 +96,8 @@ void TopTender(cairo_t* cr, const TopLivery& l) {
   // Tank top.
   FillRect(cr, -34, -9.5, -1, 9.5, Scale(l.main, 0.85));
   // Water filler hatch.
-  cairo_arc(cr, -24, 0, 4.2, 0, 2 * kPi);
-  Src(cr, rgb8(54, 54, 58));
-  cairo_fill(cr);
-  cairo_arc(cr, -24, 0, 3, 0, 2 * kPi);
-  Src(cr, rgb8(90, 90, 96));
-  cairo_fill(cr);
+  Disc(cr, -24, 0, 4.2, rgb8(54, 54, 58));
+  Disc(cr, -24, 0, 3, rgb8(90, 90, 96));
   // Coal space with the load.
   FillRect(cr, 0, -10, 34, 10, rgb8(28, 28, 32));
   Rng r("tender coal");
@@ -196,12 +184,8 @@ Raster PaintTopCar(const AssetEntry& e) {
     for (double x = -44; x < 44; x += 4) FillRect(cr, x, 9, x + 1, 11, rgb8(90, 90, 96));
     RoundRect(cr, -42, -8.5, 84, 17, 7);
     Across(cr, -8.5, 8.5, rgb8(42, 42, 46));
-    cairo_arc(cr, 0, 0, 5.5, 0, 2 * kPi);
-    Src(cr, rgb8(60, 60, 66));
-    cairo_fill(cr);
-    cairo_arc(cr, 0.6, 0.6, 3.4, 0, 2 * kPi);
-    Src(cr, rgb8(96, 96, 104));
-    cairo_fill(cr);
+    Disc(cr, 0, 0, 5.5, rgb8(60, 60, 66));
+    Disc(cr, 0.6, 0.6, 3.4, rgb8(96, 96, 104));
   } else {  // gondola
     RoundRect(cr, -45, -12.5, 90, 25, 1);
     Src(cr, rgb8(84, 70, 58));
@@ -219,9 +203,7 @@ Raster PaintTopCar(const AssetEntry& e) {
     for (double x = -45; x <= 43; x += 11) FillRect(cr, x, -12.5, x + 2, -10.5, rgb8(60, 50, 42));
     for (double x = -45; x <= 43; x += 11) FillRect(cr, x, 10.5, x + 2, 12.5, rgb8(60, 50, 42));
   }
-  Raster r = c.raster();
-  CutAlpha(r, 40);
-  return r;
+  return CutAlpha(c.raster(), 40);
 }
 
 Raster PaintTurnTable(const AssetEntry& e) {
@@ -268,12 +250,8 @@ Raster PaintTurnTable(const AssetEntry& e) {
     FillRect(cr, -122, y - 0.6, 122, y + 0.2, rgb8(170, 170, 178));
   }
   // Pivot and the end carriages with their wheels on the ring.
-  cairo_arc(cr, 0, 0, 9, 0, 2 * kPi);
-  Src(cr, rgb8(60, 60, 64));
-  cairo_fill(cr);
-  cairo_arc(cr, 0, 0, 5, 0, 2 * kPi);
-  Src(cr, rgb8(120, 120, 126));
-  cairo_fill(cr);
+  Disc(cr, 0, 0, 9, rgb8(60, 60, 64));
+  Disc(cr, 0, 0, 5, rgb8(120, 120, 126));
   for (double x : {-118.0, 118.0}) FillRect(cr, x - 4, -16, x + 4, 16, rgb8(56, 56, 60));
   // Operator's hut on one girder.
   FillRect(cr, 40, 14, 58, 22, rgb8(110, 70, 50));

@@ -108,14 +108,10 @@ Raster PaintDataBar(const AssetEntry& e) {
     cairo_stroke(cr);
     for (double rx : {x + 5, x + 43})
       for (double ry : {19.0, 53.0}) {
-        cairo_arc(cr, rx, ry, 1.6, 0, 2 * kPi);
-        Src(cr, rgb8(150, 150, 148));
-        cairo_fill(cr);
+        Disc(cr, rx, ry, 1.6, rgb8(150, 150, 148));
       }
   }
-  Raster r = c.raster();
-  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
-  return r;
+  return Opaque(c.raster());
 }
 
 Raster PaintTriangle(const AssetEntry& e) {
@@ -144,9 +140,7 @@ Raster PaintTriangle(const AssetEntry& e) {
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-  Raster r = c.raster();
-  CutAlpha(r, 8);
-  return r;
+  return CutAlpha(c.raster(), 8);
 }
 
 Raster PaintStop(const AssetEntry& e) {
@@ -214,9 +208,7 @@ Raster PaintComplete(const AssetEntry& e) {
   // Corner ornaments.
   for (int k = 0; k < 4; ++k) {
     const double x = k % 2 ? e.width - 30 : 30, y = k / 2 ? e.height - 30 : 30;
-    cairo_arc(cr, x, y, 6, 0, 2 * kPi);
-    Src(cr, rgb8(120, 86, 10));
-    cairo_fill(cr);
+    Disc(cr, x, y, 6, rgb8(120, 86, 10));
   }
   Src(cr, rgb8(0, 0, 0));
   SetFont(cr, true, 34);
@@ -234,9 +226,7 @@ Raster PaintComplete(const AssetEntry& e) {
   SetFont(cr, true, 21);
   Text(cr, "Press Escape, then choose a new mode", e.width / 2.0, 290, Align::Centre);
   Text(cr, "on the title screen.", e.width / 2.0, 318, Align::Centre);
-  Raster r = c.raster();
-  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
-  return r;
+  return Opaque(c.raster());
 }
 
 Raster PaintTitle(const AssetEntry& e) {
@@ -682,9 +672,7 @@ Raster PaintHelpText(const AssetEntry& e) {
   }
   // The rows the panel repeats at its bottom stay plain.
   if (y > e.height - 30) std::fprintf(stderr, "assetgen: help text overflows (%g)\n", y);
-  Raster r = c.raster();
-  for (std::size_t i = 3; i < r.px.size(); i += 4) r.px[i] = 255;
-  return r;
+  return Opaque(c.raster());
 }
 
 }  // namespace ag
