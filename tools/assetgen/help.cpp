@@ -7,18 +7,41 @@
 namespace ag {
 namespace {
 
-// Draws a raster into cairo at (x, y) scaled by s and rotated by a (degrees) about its centre.
-void Blit(cairo_t* cr, const Raster& r, double x, double y, double sx, double sy, double deg) {
+// Paints a raster with its top-left corner at (x, y) of the current transformation.
+void Put(cairo_t* cr, const Raster& r, double x, double y) {
   Canvas tmp(r.w, r.h);
   tmp.put(r);
+  cairo_set_source_surface(cr, tmp.surface(), x, y);
+  cairo_paint(cr);
+}
+
+// Draws a raster into cairo at (x, y) scaled by s and rotated by a (degrees) about its centre.
+void Blit(cairo_t* cr, const Raster& r, double x, double y, double sx, double sy, double deg) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, deg * kPi / 180);
   cairo_scale(cr, sx, sy);
-  cairo_set_source_surface(cr, tmp.surface(), -r.w / 2.0, -r.h / 2.0);
-  cairo_paint(cr);
+  Put(cr, r, -r.w / 2.0, -r.h / 2.0);
   cairo_restore(cr);
 }
+
+// A rounded yellow card with a brown edge; leaves the ink colour set for its text.
+void Card(cairo_t* cr, double x, double y, double w, double h) {
+  RoundRect(cr, x, y, w, h, 6);
+  Src(cr, rgb8(255, 222, 40));
+  cairo_fill_preserve(cr);
+  Src(cr, rgb8(120, 90, 0));
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  Src(cr, rgb8(20, 16, 0));
+}
+
+struct Note {
+  double x, y, w;
+  const char* title;
+  const char* body;
+  double ax, ay;  // where the arrow points; none when negative
+};
 
 void Callout(cairo_t* cr, double x, double y, double w, const char* title, const char* body,
              double ax, double ay) {
@@ -41,13 +64,7 @@ void Callout(cairo_t* cr, double x, double y, double w, const char* title, const
   RoundRect(cr, x + 3, y + 3, w, h, 6);
   Src(cr, rgb8(0, 0, 0), 0.45);
   cairo_fill(cr);
-  RoundRect(cr, x, y, w, h, 6);
-  Src(cr, rgb8(255, 222, 40));
-  cairo_fill_preserve(cr);
-  Src(cr, rgb8(120, 90, 0));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  Src(cr, rgb8(20, 16, 0));
+  Card(cr, x, y, w, h);
   SetFont(cr, true, 14);
   Text(cr, title, x + 8, y + 18);
   SetFont(cr, false, 13);
@@ -70,10 +87,7 @@ Raster PaintHelp(const AssetEntry& e) {
       for (int x = 0; x < w; ++x) std::memcpy(crop.at(x, y), map.at(x0 + x, y), 4);
     cairo_save(cr);
     cairo_scale(cr, mapScale, mapScale);
-    Canvas tmp(crop.w, crop.h);
-    tmp.put(crop);
-    cairo_set_source_surface(cr, tmp.surface(), 0, 0);
-    cairo_paint(cr);
+    Put(cr, crop, 0, 0);
     // A train on track 1: engine, tender and three coaches heading east.
     const char* cars[5] = {"Grafix/LocoReds.png", "Grafix/TendReds.png", "Grafix/PasRedTop.png",
                            "Grafix/PasRedTop.png", "Grafix/PasRedTop.png"};
@@ -91,14 +105,10 @@ Raster PaintHelp(const AssetEntry& e) {
   // The data bar.
   const double barY = mapH, barH = 68 * e.width / 1920.0;
   {
-    const Raster bar = PaintDataBar(*FindAsset("Grafix/DataBarX.png"));
-    Canvas tmp(bar.w, bar.h);
-    tmp.put(bar);
     cairo_save(cr);
     cairo_translate(cr, 0, barY);
     cairo_scale(cr, e.width / 1920.0, e.width / 1920.0);
-    cairo_set_source_surface(cr, tmp.surface(), 0, 0);
-    cairo_paint(cr);
+    Put(cr, PaintDataBar(*FindAsset("Grafix/DataBarX.png")), 0, 0);
     SetFont(cr, true, 33);
     Src(cr, rgb8(60, 220, 60));
     const struct {
@@ -148,13 +158,7 @@ Raster PaintHelp(const AssetEntry& e) {
     DrawCoachSide(cr, "Grafix/PasRedSide.png");
     cairo_restore(cr);
   }
-  {
-    const Raster t = PaintTender(*FindAsset("Grafix/TendAmr2.png"));
-    Canvas tmp(t.w, t.h);
-    tmp.put(t);
-    cairo_set_source_surface(cr, tmp.surface(), 1040 - 256, -122);
-    cairo_paint(cr);
-  }
+  Put(cr, PaintTender(*FindAsset("Grafix/TendAmr2.png")), 1040 - 256, -122);
   cairo_save(cr);
   cairo_translate(cr, 1420, 0);
   DrawEngineSide(cr, 1, true, 1.1);
@@ -162,30 +166,33 @@ Raster PaintHelp(const AssetEntry& e) {
   cairo_restore(cr);
 
   // Callouts.
-  Callout(cr, 14, 12, 250, "Driving",
-          "Right / Left arrows: throttle one notch east / west. Both: throttle to zero. Space: "
-          "brake on / off.",
-          -1, -1);
-  Callout(cr, 760, 12, 250, "Coupling with the mouse",
-          "Point between two cars in the map. Red cross: click to couple. Yellow ring: click to "
-          "uncouple.",
-          680, 200);
-  Callout(cr, 290, 14, 220, "Switches",
-          "Up / Down arrow: take the upper / lower branch at the next switch.", 330, 150);
-  Callout(cr, 14, 150, 230, "Scrolling and zoom",
-          "Rest the pointer at a screen edge to scroll the map or the side view. Page Up / Page "
-          "Down: zoom.",
-          4, 250);
-  Callout(cr, 530, 150, 210, "More keys",
-          "S sand, B bell, W whistle, P / Shift+P pressure, R robot, T turntable, Tab next engine, "
-          "F top-up, L lantern, A auto-scroll.",
-          -1, -1);
-  Callout(cr, 300, 344, 250, "The data bar",
-          "Water, coal and sand left, grade, switch choice, brake, engine, throttle, speed, "
-          "pressure, clock and frames.",
-          300, 310);
-  Callout(cr, 620, 430, 260, "Crashes",
-          "Enter: rewind to just before a crash. Escape: back to the title window.", -1, -1);
+  const Note notes[] = {
+      {14, 12, 250, "Driving",
+       "Right / Left arrows: throttle one notch east / west. Both: throttle to zero. Space: "
+       "brake on / off.",
+       -1, -1},
+      {760, 12, 250, "Coupling with the mouse",
+       "Point between two cars in the map. Red cross: click to couple. Yellow ring: click to "
+       "uncouple.",
+       680, 200},
+      {290, 14, 220, "Switches",
+       "Up / Down arrow: take the upper / lower branch at the next switch.", 330, 150},
+      {14, 150, 230, "Scrolling and zoom",
+       "Rest the pointer at a screen edge to scroll the map or the side view. Page Up / Page "
+       "Down: zoom.",
+       4, 250},
+      {530, 150, 210, "More keys",
+       "S sand, B bell, W whistle, P / Shift+P pressure, R robot, T turntable, Tab next engine, "
+       "F top-up, L lantern, A auto-scroll.",
+       -1, -1},
+      {300, 344, 250, "The data bar",
+       "Water, coal and sand left, grade, switch choice, brake, engine, throttle, speed, "
+       "pressure, clock and frames.",
+       300, 310},
+      {620, 430, 260, "Crashes",
+       "Enter: rewind to just before a crash. Escape: back to the title window.", -1, -1},
+  };
+  for (const Note& n : notes) Callout(cr, n.x, n.y, n.w, n.title, n.body, n.ax, n.ay);
 
   // The caption whose "H" the game underlines with a blinking bar at px 710-730, py 634-641.
   SetFont(cr, true, 24);
@@ -195,16 +202,9 @@ Raster PaintHelp(const AssetEntry& e) {
   // Pen x that centres the H's ink on px 720, baseline at 632.
   const double penX = 720 - (ink[0] + ink[2]) / 2 - TextWidth(cr, "Press ");
   const double w = TextWidth(cr, caption);
-  RoundRect(cr, penX - 12, 604, w + 24, 44, 6);
-  Src(cr, rgb8(255, 222, 40));
-  cairo_fill_preserve(cr);
-  Src(cr, rgb8(120, 90, 0));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  Src(cr, rgb8(20, 16, 0));
+  Card(cr, penX - 12, 604, w + 24, 44);
   Text(cr, caption, penX, 632);
-  Raster r = c.raster();
-  return r;
+  return c.raster();
 }
 
 }  // namespace ag
