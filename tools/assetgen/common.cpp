@@ -174,16 +174,28 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
-void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a) {
-  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+void FillBox(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a) {
+  cairo_rectangle(cr, x, y, w, h);
   Src(cr, c, a);
   cairo_fill(cr);
+}
+
+void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a) {
+  FillBox(cr, x0, y0, x1 - x0, y1 - y0, c, a);
 }
 
 void Disc(cairo_t* cr, double x, double y, double r, Rgb c, double a) {
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
   Src(cr, c, a);
   cairo_fill(cr);
+}
+
+void FillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width) {
+  Src(cr, fill);
+  cairo_fill_preserve(cr);
+  Src(cr, edge);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
 }
 
 // ---- text ----

@@ -132,9 +132,13 @@ void WriteOgg(const std::string& path, const std::vector<float>& s, int channels
 
 // Rounded rectangle path.
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
-// Filled shapes in one colour: the rectangle between two corners, a disc.
+// Filled shapes in one colour: a rectangle by corner and size, the rectangle between two
+// corners, a disc.
+void FillBox(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1);
 void FillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double a = 1);
 void Disc(cairo_t* cr, double x, double y, double r, Rgb c, double a = 1);
+// Fills the current path in `fill` and strokes its edge in `edge`, `width` wide.
+void FillAndEdge(cairo_t* cr, Rgb fill, Rgb edge, double width);
 
 inline double Clamp01(double v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);

@@ -28,11 +28,7 @@ void Blit(cairo_t* cr, const Raster& r, double x, double y, double sx, double sy
 // A rounded yellow card with a brown edge; leaves the ink colour set for its text.
 void Card(cairo_t* cr, double x, double y, double w, double h) {
   RoundRect(cr, x, y, w, h, 6);
-  Src(cr, rgb8(255, 222, 40));
-  cairo_fill_preserve(cr);
-  Src(cr, rgb8(120, 90, 0));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
+  FillAndEdge(cr, rgb8(255, 222, 40), rgb8(120, 90, 0), 1.5);
   Src(cr, rgb8(20, 16, 0));
 }
 
@@ -117,9 +113,7 @@ Raster PaintHelp(const AssetEntry& e) {
     } figs[] = {{97, "86"},   {225, "74"},   {349, "90"},  {530, "1.2"},  {1113, "40"},
                 {1294, "27"}, {1448, "140"}, {1614, "14"}, {1770, "2150"}};
     for (const auto& f : figs) Text(cr, f.v, f.x, 27.5 + 27);
-    cairo_rectangle(cr, 920, 29, 80, 32);
-    Src(cr, rgb8(178, 34, 30));
-    cairo_fill(cr);
+    FillBox(cr, 920, 29, 80, 32, rgb8(178, 34, 30));
     cairo_restore(cr);
   }
   // The side view: sky, hills, the train on its track bed.

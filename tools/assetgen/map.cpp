@@ -285,24 +285,18 @@ struct Terrain {
 
 // ---- vector layers on top ----
 
-void Rect(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1) {
-  cairo_rectangle(cr, x, y, w, h);
-  Src(cr, c, a);
-  cairo_fill(cr);
-}
-
 // A building seen from above: shadow up-left, roof with a ridge and shading.
 void House(cairo_t* cr, double x, double y, double w, double h, Rgb roof, bool ridgeAlongX) {
-  Rect(cr, x - 3, y - 3, w, h, rgb8(0, 0, 0), 0.35);
-  Rect(cr, x, y, w, h, Scale(roof, 0.8));
+  FillBox(cr, x - 3, y - 3, w, h, rgb8(0, 0, 0), 0.35);
+  FillBox(cr, x, y, w, h, Scale(roof, 0.8));
   if (ridgeAlongX) {
-    Rect(cr, x, y, w, h / 2, Scale(roof, 0.72));
-    Rect(cr, x, y + h / 2, w, h / 2, Scale(roof, 1.08));
-    Rect(cr, x, y + h / 2 - 0.5, w, 1, Scale(roof, 0.6));
+    FillBox(cr, x, y, w, h / 2, Scale(roof, 0.72));
+    FillBox(cr, x, y + h / 2, w, h / 2, Scale(roof, 1.08));
+    FillBox(cr, x, y + h / 2 - 0.5, w, 1, Scale(roof, 0.6));
   } else {
-    Rect(cr, x, y, w / 2, h, Scale(roof, 0.72));
-    Rect(cr, x + w / 2, y, w / 2, h, Scale(roof, 1.08));
-    Rect(cr, x + w / 2 - 0.5, y, 1, h, Scale(roof, 0.6));
+    FillBox(cr, x, y, w / 2, h, Scale(roof, 0.72));
+    FillBox(cr, x + w / 2, y, w / 2, h, Scale(roof, 1.08));
+    FillBox(cr, x + w / 2 - 0.5, y, 1, h, Scale(roof, 0.6));
   }
   cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
   Src(cr, Scale(roof, 0.5));
@@ -449,12 +443,8 @@ void BufferStop(cairo_t* cr, const MapModel& m, const Run& r, bool atEnd) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, std::atan2(uy, ux));
-  cairo_rectangle(cr, -1.5, -4.5, 3, 9);
-  Src(cr, rgb8(120, 40, 30));
-  cairo_fill(cr);
-  cairo_rectangle(cr, 1, -4.5, 0.8, 9);
-  Src(cr, rgb8(200, 180, 60));
-  cairo_fill(cr);
+  FillBox(cr, -1.5, -4.5, 3, 9, rgb8(120, 40, 30));
+  FillBox(cr, 1, -4.5, 0.8, 9, rgb8(200, 180, 60));
   cairo_restore(cr);
 }
 
@@ -481,10 +471,10 @@ void MapModel::Paint() {
     gPlaced.push_back({f.x - 62.0, rail(f.x - 33, f.track) - 32.0, 56, 26});
 
   // Harbour: quay edge, piers and boats.
-  Rect(cr, 1150, 0, 12, H, rgb8(128, 122, 110));
+  FillBox(cr, 1150, 0, 12, H, rgb8(128, 122, 110));
   for (double y : {40.0, 140.0, 250.0}) {
-    Rect(cr, 1040, y, 112, 10, rgb8(112, 92, 70));
-    for (double x = 1044; x < 1150; x += 8) Rect(cr, x, y, 1, 10, rgb8(84, 68, 52));
+    FillBox(cr, 1040, y, 112, 10, rgb8(112, 92, 70));
+    for (double x = 1044; x < 1150; x += 8) FillBox(cr, x, y, 1, 10, rgb8(84, 68, 52));
   }
   for (int k = 0; k < 9; ++k) {
     const double bx = rng.range(300, 1020), by = rng.range(20, 330), L = rng.range(18, 42);
@@ -499,9 +489,7 @@ void MapModel::Paint() {
     cairo_close_path(cr);
     Src(cr, k % 3 == 0 ? rgb8(150, 60, 44) : rgb8(90, 80, 70));
     cairo_fill(cr);
-    cairo_rectangle(cr, -L * 0.3, -L * 0.09, L * 0.4, L * 0.18);
-    Src(cr, rgb8(140, 130, 112));
-    cairo_fill(cr);
+    FillBox(cr, -L * 0.3, -L * 0.09, L * 0.4, L * 0.18, rgb8(140, 130, 112));
     cairo_restore(cr);
   }
 
@@ -568,15 +556,13 @@ void MapModel::Paint() {
   {
     // Church: a cross-shaped roof with a tower.
     const double cx = 30060, cy = 200;
-    Rect(cr, cx - 3, cy - 3, 60, 18, rgb8(0, 0, 0), 0.35);
+    FillBox(cr, cx - 3, cy - 3, 60, 18, rgb8(0, 0, 0), 0.35);
     House(cr, cx, cy, 60, 18, rgb8(96, 96, 104), true);
     House(cr, cx + 36, cy - 12, 14, 42, rgb8(96, 96, 104), false);
     House(cr, cx - 12, cy + 1, 14, 16, rgb8(120, 110, 100), true);
     // Castle on the hill at the east end.
     const double kx = 30480, ky = 90;
-    cairo_rectangle(cr, kx - 3, ky - 3, 120, 90);
-    Src(cr, rgb8(0, 0, 0), 0.35);
-    cairo_fill(cr);
+    FillBox(cr, kx - 3, ky - 3, 120, 90, rgb8(0, 0, 0), 0.35);
     cairo_rectangle(cr, kx, ky, 120, 90);
     Src(cr, rgb8(140, 132, 120));
     cairo_set_line_width(cr, 8);
@@ -599,11 +585,7 @@ void MapModel::Paint() {
     cairo_arc(cr, tt.x, tt.y, 212, a0, a1);
     cairo_arc_negative(cr, tt.x, tt.y, 78, a1, a0);
     cairo_close_path(cr);
-    Src(cr, rgb8(96, 90, 84));
-    cairo_fill_preserve(cr);
-    Src(cr, rgb8(70, 64, 60));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillAndEdge(cr, rgb8(96, 90, 84), rgb8(70, 64, 60), 3);
     // The pit.
     Disc(cr, tt.x, tt.y, 53, rgb8(142, 134, 120));
     Disc(cr, tt.x, tt.y, 50, rgb8(74, 70, 64));
@@ -618,11 +600,7 @@ void MapModel::Paint() {
     cairo_move_to(cr, poly[0].x, poly[0].y);
     for (const Pt& p : poly) cairo_line_to(cr, p.x, p.y);
     cairo_close_path(cr);
-    Src(cr, rgb8(138, 130, 120));
-    cairo_fill_preserve(cr);
-    Src(cr, rgb8(158, 150, 134));
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
+    FillAndEdge(cr, rgb8(138, 130, 120), rgb8(158, 150, 134), 1.2);
   };
   platform({{1230, 273}, {1800, 273}, {1800, 286}, {1230, 286}});
   platform({{5370, 290}, {5695, 290}, {5695, 302}, {5370, 302}});
@@ -639,7 +617,7 @@ void MapModel::Paint() {
   SetFont(cr, true, 8);
   for (int k = 0; k < 8; ++k) {
     const auto r = Lit(kStationHouses[k]);
-    Rect(cr, r[0] - 4, r[1] - 3, r[2] + 8, r[3] + 6, rgb8(150, 140, 122));  // forecourt
+    FillBox(cr, r[0] - 4, r[1] - 3, r[2] + 8, r[3] + 6, rgb8(150, 140, 122));  // forecourt
     House(cr, r[0] + 2, r[1], r[2] - 4, r[3] - 1, rgb8(124, 70, 56), true);
     Src(cr, rgb8(230, 220, 190));
     Text(cr, kStationNames[k], r[0] + r[2] / 2, r[1] + r[3] / 2 + 3, Align::Centre);
@@ -653,22 +631,22 @@ void MapModel::Paint() {
     Disc(cr, xf - 16, ry - 19, 7, rgb8(0, 0, 0), 0.35);
     Disc(cr, xf - 14, ry - 17, 7, rgb8(86, 96, 108));
     Disc(cr, xf - 14, ry - 17, 4, rgb8(120, 132, 146));
-    Rect(cr, xf - 35, ry - 11, 4, 4, rgb8(50, 50, 54));  // spout arm toward the tender
-    Rect(cr, xf - 48, ry - 10, 26, 1.5, rgb8(40, 40, 44));
+    FillBox(cr, xf - 35, ry - 11, 4, 4, rgb8(50, 50, 54));  // spout arm toward the tender
+    FillBox(cr, xf - 48, ry - 10, 26, 1.5, rgb8(40, 40, 44));
   }
 
   // Lamp posts and signal bases.
   for (const LampPoint& p : kStationLamps) {
-    Rect(cr, p.x - 2.5, p.y - 2.5, 2, 2, rgb8(0, 0, 0), 0.35);
-    Rect(cr, p.x - 1, p.y - 1, 2, 2, rgb8(40, 40, 44));
+    FillBox(cr, p.x - 2.5, p.y - 2.5, 2, 2, rgb8(0, 0, 0), 0.35);
+    FillBox(cr, p.x - 1, p.y - 1, 2, 2, rgb8(40, 40, 44));
   }
   for (const LampPoint& p : kYardLamps) {
-    Rect(cr, p.x - 3, p.y - 3, 3, 3, rgb8(0, 0, 0), 0.35);
-    Rect(cr, p.x - 1.5, p.y - 1.5, 3, 3, rgb8(50, 50, 56));
+    FillBox(cr, p.x - 3, p.y - 3, 3, 3, rgb8(0, 0, 0), 0.35);
+    FillBox(cr, p.x - 1.5, p.y - 1.5, 3, 3, rgb8(50, 50, 56));
   }
   for (int i = 0; i < 32; ++i) {
     if (g->Xsg[i] == 0) continue;
-    Rect(cr, g->Xsg[i] - 1.5, g->Ysg[i] - 1.5, 3, 3, rgb8(44, 44, 48));
+    FillBox(cr, g->Xsg[i] - 1.5, g->Ysg[i] - 1.5, 3, 3, rgb8(44, 44, 48));
   }
 
   // The mine: adit at the branch end, spoil heaps and a headframe.
@@ -690,9 +668,9 @@ void MapModel::Paint() {
   {
     const int bx = 21080;
     const double by = rail(bx, 1);
-    Rect(cr, bx - 34, by - 10, 68, 20, rgb8(90, 84, 78));
-    Rect(cr, bx - 34, by - 10, 68, 2.5, rgb8(60, 56, 54));
-    Rect(cr, bx - 34, by + 7.5, 68, 2.5, rgb8(60, 56, 54));
+    FillBox(cr, bx - 34, by - 10, 68, 20, rgb8(90, 84, 78));
+    FillBox(cr, bx - 34, by - 10, 68, 2.5, rgb8(60, 56, 54));
+    FillBox(cr, bx - 34, by + 7.5, 68, 2.5, rgb8(60, 56, 54));
   }
 
   // Tracks: ballast everywhere first, then sleepers, then rails; track 1 inside the tunnels

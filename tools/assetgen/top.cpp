@@ -236,9 +236,7 @@ Raster PaintTurnTable(const AssetEntry& e) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   // Bridge along x: deck +-122 long, 28 wide, girder sides.
-  cairo_rectangle(cr, -122, -14, 244, 28);
-  Src(cr, rgb8(86, 72, 58));
-  cairo_fill(cr);
+  FillBox(cr, -122, -14, 244, 28, rgb8(86, 72, 58));
   for (double x = -120; x < 120; x += 6) FillRect(cr, x, -13, x + 3.2, 13, rgb8(66, 52, 40));
   for (double y : {-14.0, 10.0}) {
     cairo_rectangle(cr, -122, y, 244, 4);
@@ -305,12 +303,8 @@ Raster PaintRoof(const AssetEntry& e) {
   for (double a : {162.0, 180.0, 198.0}) {
     const double t = a * kPi / 180;
     const double x = cx + 150 * std::cos(t), y = cy + 150 * std::sin(t);
-    cairo_rectangle(cr, x - 5, y - 5, 10, 10);
-    Src(cr, rgb8(60, 58, 56));
-    cairo_fill(cr);
-    cairo_rectangle(cr, x - 3, y - 3, 6, 6);
-    Src(cr, rgb8(20, 20, 22));
-    cairo_fill(cr);
+    FillBox(cr, x - 5, y - 5, 10, 10, rgb8(60, 58, 56));
+    FillBox(cr, x - 3, y - 3, 6, 6, rgb8(20, 20, 22));
   }
   return c.raster();
 }
@@ -347,9 +341,7 @@ Raster PaintPortals(const AssetEntry& e) {
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
     // Dark arch face on the outward side.
-    cairo_rectangle(cr, -5, -7, 2, 14);
-    Src(cr, rgb8(20, 18, 16));
-    cairo_fill(cr);
+    FillBox(cr, -5, -7, 2, 14, rgb8(20, 18, 16));
     cairo_restore(cr);
   }
   return c.raster();

@@ -50,24 +50,14 @@ Raster PaintDataBar(const AssetEntry& e) {
     c.put(r);
   }
   // The line diagram strip (rows 0-9): a slim darker band with the route line at row 4.
-  cairo_rectangle(cr, 0, 0, e.width, 10);
-  Src(cr, rgb8(176, 178, 176));
-  cairo_fill(cr);
-  cairo_rectangle(cr, 0, 9.5, e.width, 1);
-  Src(cr, rgb8(150, 150, 148));
-  cairo_fill(cr);
-  cairo_rectangle(cr, 8, 3.5, e.width - 16, 2);
-  Src(cr, rgb8(60, 60, 62));
-  cairo_fill(cr);
+  FillBox(cr, 0, 0, e.width, 10, rgb8(176, 178, 176));
+  FillBox(cr, 0, 9.5, e.width, 1, rgb8(150, 150, 148));
+  FillBox(cr, 8, 3.5, e.width - 16, 2, rgb8(60, 60, 62));
   for (int x : {50, 314, 560, 857, 1042, 1413, 1647, 1907}) {
-    cairo_rectangle(cr, x - 1, 1, 2, 7);
-    Src(cr, rgb8(60, 60, 62));
-    cairo_fill(cr);
+    FillBox(cr, x - 1, 1, 2, 7, rgb8(60, 60, 62));
   }
   // Bottom bevel.
-  cairo_rectangle(cr, 0, e.height - 2, e.width, 2);
-  Src(cr, rgb8(150, 150, 148));
-  cairo_fill(cr);
+  FillBox(cr, 0, e.height - 2, e.width, 2, rgb8(150, 150, 148));
 
   const char* clock = v == 'Z' ? "SCHEDULE" : "CLOCK";
   const char* frames = v == 'X' ? "FRAMES" : "SCORE";
@@ -95,17 +85,11 @@ Raster PaintDataBar(const AssetEntry& e) {
   Src(cr, rgb8(60, 62, 66));
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
-  cairo_rectangle(cr, 539, 60, 2, 4);
-  Src(cr, rgb8(70, 74, 78));
-  cairo_fill(cr);
+  FillBox(cr, 539, 60, 2, 4, rgb8(70, 74, 78));
   // Riveted plates at the ends where the warning triangles appear.
   for (double x : {26.0, 1846.0}) {
     RoundRect(cr, x, 14, 48, 44, 6);
-    Src(cr, rgb8(204, 204, 202));
-    cairo_fill_preserve(cr);
-    Src(cr, rgb8(160, 160, 158));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    FillAndEdge(cr, rgb8(204, 204, 202), rgb8(160, 160, 158), 1);
     for (double rx : {x + 5, x + 43})
       for (double ry : {19.0, 53.0}) {
         Disc(cr, rx, ry, 1.6, rgb8(150, 150, 148));
@@ -196,9 +180,7 @@ Raster PaintComplete(const AssetEntry& e) {
   const bool mail = std::strstr(e.name, "Mail") != nullptr;
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 0, e.width, e.height);
-  Src(cr, rgb8(70, 52, 8));
-  cairo_fill(cr);
+  FillBox(cr, 0, 0, e.width, e.height, rgb8(70, 52, 8));
   cairo_rectangle(cr, 6, 6, e.width - 12, e.height - 12);
   FillGradient(cr, 0, 0, 0, e.height, {{0, rgb8(252, 220, 70)}, {1, rgb8(242, 198, 34)}});
   cairo_rectangle(cr, 14.5, 14.5, e.width - 29, e.height - 29);
@@ -214,9 +196,7 @@ Raster PaintComplete(const AssetEntry& e) {
   SetFont(cr, true, 34);
   Text(cr, mail ? "MAIL TRAIN COMPLETE" : "DISPATCHER MODE COMPLETE", e.width / 2.0, 82,
        Align::Centre);
-  cairo_rectangle(cr, 120, 100, e.width - 240, 2);
-  Src(cr, rgb8(120, 86, 10));
-  cairo_fill(cr);
+  FillBox(cr, 120, 100, e.width - 240, 2, rgb8(120, 86, 10));
   Src(cr, rgb8(0, 0, 0));
   SetFont(cr, true, 28);
   Text(cr, "Congratulations!", e.width / 2.0, 140, Align::Centre);
@@ -232,14 +212,10 @@ Raster PaintComplete(const AssetEntry& e) {
 Raster PaintTitle(const AssetEntry& e) {
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 0, e.width, e.height);
-  Src(cr, rgb8(0, 0, 0));
-  cairo_fill(cr);
+  FillBox(cr, 0, 0, e.width, e.height, rgb8(0, 0, 0));
   // A rail line with sleepers under the name.
   for (int x = 40; x < 660; x += 12) {
-    cairo_rectangle(cr, x, 128, 6, 9);
-    Src(cr, rgb8(70, 50, 34));
-    cairo_fill(cr);
+    FillBox(cr, x, 128, 6, 9, rgb8(70, 50, 34));
   }
   cairo_rectangle(cr, 36, 129, 628, 3);
   FillGradient(cr, 36, 0, 664, 0,
@@ -290,9 +266,7 @@ Raster PaintTitleEngine(const AssetEntry& e) {
   cairo_t* cr = c.cr();
   // A short length of track under the engine.
   for (int x = 6; x < 554; x += 16) {
-    cairo_rectangle(cr, x, rail + 4, 10, 5);
-    Src(cr, rgb8(84, 60, 40));
-    cairo_fill(cr);
+    FillBox(cr, x, rail + 4, 10, 5, rgb8(84, 60, 40));
   }
   cairo_rectangle(cr, 0, rail, e.width, 4);
   FillGradient(cr, 0, rail, 0, rail + 4, {{0, rgb8(200, 200, 206)}, {1, rgb8(90, 90, 96)}});
@@ -371,15 +345,11 @@ const KeyRow kKeys[] = {
 Raster PaintControls(const AssetEntry& e) {
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 0, e.width, e.height);
-  Src(cr, rgb8(200, 200, 200));
-  cairo_fill(cr);
+  FillBox(cr, 0, 0, e.width, e.height, rgb8(200, 200, 200));
   Src(cr, rgb8(20, 20, 24));
   SetFont(cr, true, 28);
   Text(cr, "Larkhaven Controls", 40, 62);
-  cairo_rectangle(cr, 40, 74, e.width - 80, 2);
-  Src(cr, rgb8(90, 90, 96));
-  cairo_fill(cr);
+  FillBox(cr, 40, 74, e.width - 80, 2, rgb8(90, 90, 96));
   SetFont(cr, true, 20);
   Src(cr, rgb8(20, 20, 24));
   Text(cr, "Keyboard", 40, 106);
@@ -394,9 +364,7 @@ Raster PaintControls(const AssetEntry& e) {
     SetFont(probe.cr(), false, 16);
     const double yEnd = Wrap(probe.cr(), k.action, 0, 0, e.width - 80 - keyW - 12, 20);
     if (i % 2 == 0) {
-      cairo_rectangle(cr, 36, yStart - 16, e.width - 72, yEnd + 4);
-      Src(cr, rgb8(214, 214, 214));
-      cairo_fill(cr);
+      FillBox(cr, 36, yStart - 16, e.width - 72, yEnd + 4, rgb8(214, 214, 214));
     }
     Src(cr, rgb8(20, 20, 24));
     SetFont(cr, true, 16);
@@ -577,17 +545,13 @@ const Para kHelp[] = {
 Raster PaintHelpText(const AssetEntry& e) {
   Canvas c(e.width, e.height);
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 0, e.width, e.height);
-  Src(cr, rgb8(236, 232, 220));
-  cairo_fill(cr);
+  FillBox(cr, 0, 0, e.width, e.height, rgb8(236, 232, 220));
   double y = 80;
   Src(cr, rgb8(40, 30, 20));
   SetFont(cr, true, 32);
   Text(cr, "Larkhaven Help", 40, y);
   y += 24;
-  cairo_rectangle(cr, 40, y - 10, e.width - 80, 2);
-  Src(cr, rgb8(120, 100, 80));
-  cairo_fill(cr);
+  FillBox(cr, 40, y - 10, e.width - 80, 2, rgb8(120, 100, 80));
   for (const Para& p : kHelp) {
     Src(cr, rgb8(30, 26, 22));
     if (p.kind == 0) {
@@ -595,9 +559,7 @@ Raster PaintHelpText(const AssetEntry& e) {
       SetFont(cr, true, 23);
       Src(cr, rgb8(110, 40, 20));
       Text(cr, p.text, 40, y);
-      cairo_rectangle(cr, 40, y + 8, 736, 1);
-      Src(cr, rgb8(190, 170, 150));
-      cairo_fill(cr);
+      FillBox(cr, 40, y + 8, 736, 1, rgb8(190, 170, 150));
       y += 36;
     } else if (p.kind == 1) {
       SetFont(cr, false, 19);
@@ -620,9 +582,7 @@ Raster PaintHelpText(const AssetEntry& e) {
         cairo_scale(cr, 0.55, 0.55);
         DrawEngineSide(cr, k + 1, true, 0.5 + k);
         cairo_restore(cr);
-        cairo_rectangle(cr, 40, y + 0.55 * 251, 300, 2);
-        Src(cr, rgb8(120, 110, 100));
-        cairo_fill(cr);
+        FillBox(cr, 40, y + 0.55 * 251, 300, 2, rgb8(120, 110, 100));
         SetFont(cr, false, 18);
         Src(cr, rgb8(30, 26, 22));
         Wrap(cr, names[k], 360, y + 60, e.width - 400, 25);
