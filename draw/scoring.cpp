@@ -157,30 +157,31 @@ void MailScoring(Game& g) {
     g.SCHED = F(g.SCHED + static_cast<double>(g.Ksched) * std::abs(g.XTd[70]) - g.dT);
 }
 
-void ScoreCompletion(Game& g) {
+namespace {
+
+// The completion panel, and over it the high-score banner when the score equals or beats the
+// mode's best, which it then becomes. Play stops behind the panel.
+void ShowCompletion(Game& g, plat::Image* panel, std::int32_t& best, Blend banner, int bannerRise) {
   plat::Graphics& gfx = *g.sys.gfx;
-  const Assets& A = *g.A;
-  if (g.MODE == 4) {
-    gfx.setBlend(Blend::Solid);
-    gfx.setColor(208, 208, 208);
-    gfx.setScale(1, 1);
-    gfx.drawImage(A.DspComp, static_cast<float>(g.GWH), static_cast<float>(g.GHH - 8));
-    if (g.SCORE >= g.SCORD) {
-      g.SCORD = g.SCORE;
-      gfx.setBlend(Blend::Alpha);
-      gfx.drawImage(A.HighScore, static_cast<float>(g.GWH), static_cast<float>(g.GHH - 18));
-    }
-    g.PAUSE = 1;
-  } else if (g.MODE == 5) {
-    gfx.setBlend(Blend::Solid);
-    gfx.setColor(208, 208, 208);
-    gfx.setScale(1, 1);
-    gfx.drawImage(A.MailComp, static_cast<float>(g.GWH), static_cast<float>(g.GHH - 8));
-    if (g.SCORE >= g.SCORM) {
-      g.SCORM = g.SCORE;
-      gfx.setBlend(Blend::Mask);
-      gfx.drawImage(A.HighScore, static_cast<float>(g.GWH), static_cast<float>(g.GHH - 20));
-    }
-    g.PAUSE = 1;
+  gfx.setBlend(Blend::Solid);
+  gfx.setColor(208, 208, 208);
+  gfx.setScale(1, 1);
+  gfx.drawImage(panel, static_cast<float>(g.GWH), static_cast<float>(g.GHH - 8));
+  if (g.SCORE >= best) {
+    best = g.SCORE;
+    gfx.setBlend(banner);
+    gfx.drawImage(g.A->HighScore, static_cast<float>(g.GWH),
+                  static_cast<float>(g.GHH - bannerRise));
   }
+  g.PAUSE = 1;
+}
+
+}  // namespace
+
+void ScoreCompletion(Game& g) {
+  const Assets& A = *g.A;
+  if (g.MODE == 4)
+    ShowCompletion(g, A.DspComp, g.SCORD, Blend::Alpha, 18);
+  else if (g.MODE == 5)
+    ShowCompletion(g, A.MailComp, g.SCORM, Blend::Mask, 20);
 }
