@@ -15,6 +15,7 @@
 #include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
+#include "sim/startup.h"
 
 namespace {
 
@@ -33,22 +34,10 @@ int Run() {
   Assets assets;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
-  g.sys.gfx = &gfx;
-  g.sys.input = &input;
-  g.sys.mixer = &mixer;
-  g.sys.files = &files;
-  g.sys.clock = &clock;
-  g.sys.rng = &rng;
-  g.sys.embedded = &embedded;
-  g.sys.gui = &gui;
-  g.A = &assets;
 
   g.NUM = static_cast<byte>(gfx.countGraphicsModes());
   plat::ImageLoader loader(embedded);
-  LoadAssets(g, loader, mixer);
-  InitTables(g);
-  LoadFonts(g);
-  CreateSpriteImages(g, loader);
+  StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded, &gui}, assets, loader);
 
   SetPathes(g);
   InitLKprefs(g);

@@ -17,6 +17,7 @@
 #include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
+#include "sim/startup.h"
 
 namespace {
 
@@ -35,19 +36,8 @@ struct Play {
 
   Play() {
     RegisterEmbeddedAssets(embedded);
-    g.sys.gfx = &gfx;
-    g.sys.input = &input;
-    g.sys.mixer = &mixer;
-    g.sys.files = &files;
-    g.sys.clock = &clock;
-    g.sys.rng = &rng;
-    g.sys.embedded = &embedded;
-    g.A = &assets;
     gfx.setFramePacing(false);
-    LoadAssets(g, loader, mixer);
-    InitTables(g);
-    LoadFonts(g);
-    CreateSpriteImages(g, loader);
+    StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
 
     g.GW = 1280;
     g.GH = 800;

@@ -5,21 +5,10 @@
 // share.
 #include <benchmark/benchmark.h>
 
+#include "tests/physics/physics_support.h"
 #include "tests/support/harness.h"
 
 namespace {
-
-void Step(Game& g) {
-  g.dT = 1.0f / 60;
-  Dynamics(g);
-  Couplers(g);
-  g.EVEN = g.EVEN == 0;
-  g.COUNT += 1;
-  g.T += g.dT;
-  g.COUNT1 = g.COUNT1 >= 59 ? 0 : g.COUNT1 + 1;
-  if (g.SWTRN != 0 && --g.SWTRN == 0) Trains(g);
-  if (g.COUPLE != 0) --g.COUPLE;
-}
 
 void BM_SimulationStep(benchmark::State& state) {
   Harness h;
@@ -37,12 +26,12 @@ void BM_SimulationStep(benchmark::State& state) {
   g.COUPLE = 4;
   g.SWTRN = 6;
   Trains(g);
-  for (int f = 0; f < 120; ++f) Step(g);
+  phys::Frames(g, 120);
 
   int onLayout = 0;
   for (int c = 1; c <= 73; ++c) onLayout += g.XX[c] > 5;
   for (auto _ : state) {
-    Step(g);
+    phys::Frame(g);
     benchmark::ClobberMemory();
   }
   state.counters["cars"] = onLayout;

@@ -10,6 +10,7 @@
 #include "platform/image.h"
 #include "platform/mixer.h"
 #include "sim/catalogue.h"
+#include "sim/startup.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -154,7 +155,7 @@ class Loaded : public ::testing::Test {
   static void SetUpTestSuite() {
     h = new Harness;
     RegisterEmbeddedAssets(h->embedded);
-    LoadAssets(h->g, h->loader, h->mixer);
+    StartUp(h->g, h->g.sys, h->assets, h->loader);
   }
   static void TearDownTestSuite() {
     delete h;
@@ -275,6 +276,16 @@ TEST_F(Loaded, ChannelsAreSetUpAsAtStartUp) {
   EXPECT_TRUE(A.DONKSnd->loop);
   EXPECT_TRUE(A.CoalSnd->loop);
   EXPECT_FALSE(A.CarBang->loop);
+}
+
+TEST_F(Loaded, StartUpAlsoMakesTheFontsAndThePicturesTheFirstPlayDrawsInto) {
+  const Assets& A = h->assets;
+  ASSERT_NE(A.font14, nullptr);
+  EXPECT_EQ(A.font32->pixelSize, 33);
+  ASSERT_NE(A.LANTRN, nullptr);
+  EXPECT_EQ(A.LANTRN->width, 32);
+  ASSERT_NE(A.BEGEND, nullptr);
+  EXPECT_EQ(A.BEGEND->width, 720);
 }
 
 TEST(Fonts, LoadAtThreeSizesOrNotAtAll) {

@@ -2,31 +2,8 @@
 // drivers, the express, the history record and a whole crash rewind.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/loco/rig.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that they are the
-// program's only new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/alloc_count.h"
 
 namespace {
 
@@ -73,7 +50,7 @@ TEST(LocoAllocation, FramesAndRewindAllocateNothing) {
   g.NOSL[3] = g.NOSR[3] = 3;
   g.LAUNCH = 3;
 
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   g.MODE = 1;
   for (int n = 0; n < 300; ++n) EngineFrame(g);
   g.MODE = 3;  // the express comes and runs
@@ -91,7 +68,7 @@ TEST(LocoAllocation, FramesAndRewindAllocateNothing) {
     ++steps;
   }
   ASSERT_EQ(g.RWND, 0);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 }  // namespace

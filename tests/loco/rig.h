@@ -3,6 +3,7 @@
 // start-up leaves them, so the engines' sound commands can be read back from the mixer.
 #include <memory>
 
+#include "tests/support/engine.h"
 #include "tests/support/harness.h"
 
 struct LocoRig : Harness {
@@ -30,11 +31,6 @@ struct LocoRig : Harness {
     g.TK[k] = 1;
     g.EW[k] = 1;
     g.TRAIN[k] = static_cast<byte>(k);
-    g.POWER[k] = 1;
-    g.PS[k] = 100;
-    g.PB[k] = 100;
-    g.WATER[k] = g.COALS[k] = g.SANDS[k] = 100;
-    g.MW[k + 4] = 16000;
-    g.MC[k + 4] = 4000;
+    FullEngine(g, k);
   }
 };

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "tests/physics/physics_support.h"
+#include "tests/physics/line_fixture.h"
 
 using phys::Link;
 using phys::PutCar;
 
 namespace {
 
-struct CouplerTest : ::testing::Test {
-  Harness h;
-  Game& g = h.g;
+struct CouplerTest : phys::LineTest {
   void SetUp() override {
-    phys::LayTrack(g, 1, 1100, 20000, 200);
-    phys::InPlay(g);
+    LineTest::SetUp();
     g.EVEN = 0;
   }
   // Cars 10 (west) and 11 (east) with their facing end points `ends` apart.

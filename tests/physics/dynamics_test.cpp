@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/physics/physics_support.h"
+#include "tests/physics/line_fixture.h"
 
 using phys::Frames;
 using phys::Link;
@@ -11,12 +11,9 @@ using phys::PutCar;
 
 namespace {
 
-struct DynamicsTest : ::testing::Test {
-  Harness h;
-  Game& g = h.g;
+struct DynamicsTest : phys::LineTest {
   void SetUp() override {
-    phys::LayTrack(g, 1, 1100, 20000, 200);
-    phys::InPlay(g);
+    LineTest::SetUp();
     g.LL = 1;
     g.dT = 0.01f;
   }

@@ -3,30 +3,21 @@
 
 #include <cmath>
 
-#include "tests/physics/physics_support.h"
+#include "tests/physics/line_fixture.h"
+#include "tests/support/engine.h"
 
 using phys::Link;
 using phys::PutCar;
 
 namespace {
 
-struct ScenarioTest : ::testing::Test {
-  Harness h;
-  Game& g = h.g;
+struct ScenarioTest : phys::LineTest {
   void SetUp() override {
-    phys::LayTrack(g, 1, 1100, 20000, 200);
-    phys::InPlay(g);
+    LineTest::SetUp();
     g.LL = 1;
     g.MODE = 1;
     g.XTRN = 0;
-    for (int k = 1; k <= 4; ++k) {
-      g.PS[k] = 100;
-      g.PB[k] = 100;
-      g.POWER[k] = 1;
-      g.WATER[k] = g.COALS[k] = g.SANDS[k] = 100;
-      g.MW[k + 4] = 16000;
-      g.MC[k + 4] = 4000;
-    }
+    for (int k = 1; k <= 4; ++k) FullEngine(g, k);
     g.CONSUM = 0;
   }
   // The ends of a coupled or buffering pair: XL of the east car less XR of the west car.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/physics/physics_support.h"
+#include "tests/physics/line_fixture.h"
 
 using phys::Link;
 using phys::PutCar;
@@ -10,11 +10,9 @@ namespace {
 // Track 1 runs straight at y 200. Facing switches east-bound: at 3000 track 2 branches off
 // upward (smaller y), at 5000 track 3 downward. West-bound: track 4 leaves track 1 at 7000 and
 // runs west, upward. At 10000 track 5 branches upward and at 10004 track 6 downward.
-struct SwitchTest : ::testing::Test {
-  Harness h;
-  Game& g = h.g;
+struct SwitchTest : phys::LineTest {
   void SetUp() override {
-    phys::LayTrack(g, 1, 1100, 20000, 200);
+    LineTest::SetUp();
     phys::LayTrack(g, 2, 3000, 3080, 200, -0.25f);
     phys::LayTrack(g, 2, 3081, 4000, 180);
     phys::LayTrack(g, 3, 5000, 5080, 200, 0.25f);
@@ -23,7 +21,6 @@ struct SwitchTest : ::testing::Test {
     phys::LayTrack(g, 4, 6920, 7000, 180, 0.25f);
     phys::LayTrack(g, 5, 10000, 10200, 200, -0.25f);
     phys::LayTrack(g, 6, 10004, 10200, 201, 0.25f);
-    phys::InPlay(g);
   }
   // Runs car c from x0 to x1 one unit per call at the given speed, calling Switches as
   // Dynamics does after each move.

@@ -2,59 +2,16 @@
 // once-a-second frame-rate text and the help overlay included.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "../support/alloc_count.h"
 #include "../support/blank_assets.h"
 #include "../support/harness.h"
+#include "../support/null_graphics.h"
 #include "draw/draw.h"
 #include "platform/input.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that they are the
-// program's only new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
 
 namespace VK = plat::VK;
-
-// Draws nothing and keeps nothing, so only the game's own allocations are counted.
-class NullGraphics final : public plat::Graphics {
- public:
-  void graphics(int w, int h, int, int) override { resetState(w, h); }
-  void endGraphics() override {}
-  bool graphicsOpen() const override { return true; }
-  void flip(plat::FlipSync) override {}
-  void cls() override {}
-  int countGraphicsModes() override { return 0; }
-  plat::GraphicsMode getGraphicsMode(int) override { return {}; }
-  int desktopWidth() override { return 1280; }
-  int desktopHeight() override { return 800; }
-  int desktopHertz() override { return 60; }
-  void drawImage(const plat::Image*, float, float, int) override {}
-  void drawRect(float, float, float, float) override {}
-  void drawOval(float, float, float, float) override {}
-  void drawLine(float, float, float, float) override {}
-  void drawText(const std::string&, float, float) override {}
-  void grabImage(plat::Image*, int, int, int) override {}
-};
 
 struct AllocFixture : Harness {
   NullGraphics null;
@@ -91,9 +48,9 @@ TEST(FrameAllocation, SteadyPlayAllocatesNothing) {
   Game& g = a.g;
   a.play(200);  // lists and buffers grow to the scene's size
 
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   a.play(300);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(g.THROT[1], 0);     // the keys were taken
   EXPECT_FALSE(g.FPS.empty());  // and seconds began on the way
 }
@@ -112,7 +69,7 @@ TEST(FrameAllocation, PlayStepsAllocateNothing) {
   g.POWER[1] = 1;
   g.PB[1] = 145.5f;
 
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   for (int f = 0; f < 120; ++f) {
     a.clock.advance(17);
     a.hit(VK::P);
@@ -121,7 +78,7 @@ TEST(FrameAllocation, PlayStepsAllocateNothing) {
     Offsets(g);
     DRAWMid(g);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 TEST(FrameAllocation, HelpFramesAllocateNothing) {
@@ -129,9 +86,9 @@ TEST(FrameAllocation, HelpFramesAllocateNothing) {
   Game& g = a.g;
   g.SHOHLP = 1;
   ASSERT_TRUE(Frame(g));
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   for (int f = 0; f < 100; ++f) ASSERT_TRUE(Frame(g));
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_EQ(g.SHOHLP, 1);
 }
 

@@ -1,52 +1,9 @@
 // The side view allocates nothing once its lists have grown to the scene's size.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/sideview/side_scene.h"
+#include "tests/support/alloc_count.h"
+#include "tests/support/null_graphics.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that they are the
-// program's only new and delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
-
-// Draws nothing and keeps nothing, so only the side view's own allocations are counted.
-class NullGraphics final : public plat::Graphics {
- public:
-  void graphics(int w, int h, int, int) override { resetState(w, h); }
-  void endGraphics() override {}
-  bool graphicsOpen() const override { return true; }
-  void flip(plat::FlipSync) override {}
-  void cls() override {}
-  int countGraphicsModes() override { return 0; }
-  plat::GraphicsMode getGraphicsMode(int) override { return {}; }
-  int desktopWidth() override { return 1280; }
-  int desktopHeight() override { return 800; }
-  int desktopHertz() override { return 60; }
-  void drawImage(const plat::Image*, float, float, int) override {}
-  void drawRect(float, float, float, float) override {}
-  void drawOval(float, float, float, float) override {}
-  void drawLine(float, float, float, float) override {}
-  void drawText(const std::string&, float, float) override {}
-  void grabImage(plat::Image*, int, int, int) override {}
-};
 
 TEST(SideAllocation, SteadyStatePassAllocatesNothing) {
   SideScene sc;
@@ -72,13 +29,13 @@ TEST(SideAllocation, SteadyStatePassAllocatesNothing) {
   sc.Frame();
   sc.Frame();
 
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   for (int f = 0; f < 20; ++f) {
     sc.g.EVEN = static_cast<byte>(f & 1);
     sc.g.XTd[1] = 10;
     DRAWBot(sc.g);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(sc.g.NearList.size(), 20u);
 }
 

@@ -8,26 +8,12 @@
 
 #include "draw/draw.h"
 #include "platform/maths.h"
-#include "tests/support/blank_assets.h"
 #include "tests/support/harness.h"
+#include "tests/support/shared_art.h"
 
-// Blank pictures take a while to make (the map alone is 43 MB) and drawing never changes them,
-// so the whole program shares one set. Its mixer holds the channels; scenes reset the ones the
-// side view drives.
-struct SideArt {
-  plat::Mixer mixer;
-  plat::Embedded embedded;
-  plat::ImageLoader loader{embedded};
-  Assets assets;
-  SideArt() { MakeBlankAssets(assets, loader, mixer); }
-  static SideArt& Get() {
-    static SideArt art;
-    return art;
-  }
-};
-
+// The scenes share one set of blank art; each resets the channels the side view drives.
 struct SideScene : Harness {
-  SideArt& art = SideArt::Get();
+  SharedArt& art = SharedArt::Get();
   Assets& A = art.assets;
   plat::Mixer& mix = art.mixer;
 

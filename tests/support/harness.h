@@ -28,13 +28,7 @@ struct Harness {
   Game& g = *game;
 
   Harness() {
-    g.sys.gfx = &gfx;
-    g.sys.input = &input;
-    g.sys.mixer = &mixer;
-    g.sys.files = &files;
-    g.sys.clock = &clock;
-    g.sys.rng = &rng;
-    g.sys.embedded = &embedded;
+    g.sys = {&gfx, &input, &mixer, &files, &clock, &rng, &embedded};
     g.A = &assets;
     InitTables(g);
   }

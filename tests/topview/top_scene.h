@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "draw/draw.h"
-#include "tests/support/blank_assets.h"
 #include "tests/support/harness.h"
-
-// Making blank pictures of the catalogue's sizes takes a while (the map alone is 43 MB), and
-// drawing never changes them, so every scene of the program shares one set.
-struct SharedArt {
-  plat::Mixer mixer;
-  plat::Embedded embedded;
-  plat::ImageLoader loader{embedded};
-  Assets assets;
-  SharedArt() { MakeBlankAssets(assets, loader, mixer); }
-  static Assets& Get() {
-    static SharedArt art;
-    return art.assets;
-  }
-};
+#include "tests/support/shared_art.h"
 
 struct TopScene : Harness {
-  Assets& art = SharedArt::Get();
+  Assets& art = SharedArt::Get().assets;
 
   TopScene() {
     g.A = &art;

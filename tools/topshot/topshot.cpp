@@ -18,6 +18,7 @@
 #include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
+#include "sim/startup.h"
 
 namespace {
 
@@ -59,20 +60,8 @@ int main(int argc, char** argv) {
   Assets assets;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
-  g.sys.gfx = &gfx;
-  g.sys.input = &input;
-  g.sys.mixer = &mixer;
-  g.sys.files = &files;
-  g.sys.clock = &clock;
-  g.sys.rng = &rng;
-  g.sys.embedded = &embedded;
-  g.A = &assets;
-
   plat::ImageLoader loader(embedded);
-  LoadAssets(g, loader, mixer);
-  InitTables(g);
-  LoadFonts(g);
-  CreateSpriteImages(g, loader);
+  StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
 
   g.GW = 1280;
   g.GH = 800;
