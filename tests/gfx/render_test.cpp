@@ -566,8 +566,9 @@ TEST(GLPacing, FlipsKeepToTheDisplayRateEvenWithoutVerticalSync) {
     for (int i = 0; i < 6; ++i) gfx.flip(sync);
     const double took =
         static_cast<double>(SDL_GetPerformanceCounter() - t0) / SDL_GetPerformanceFrequency();
-    // Only a lower bound: a busy machine may make flips late, never early.
-    EXPECT_GE(took, 5 * period) << (sync == plat::FlipSync::Paced ? "paced" : "vblank");
+    // Only a lower bound: a busy machine may make flips late, never early. The pacer may win
+    // back up to a tick that the flip before t0 lost, and that flip's swap falls after t0 too.
+    EXPECT_GE(took, 4 * period) << (sync == plat::FlipSync::Paced ? "paced" : "vblank");
   }
 }
 
