@@ -573,3 +573,51 @@ TEST(ModeWindows, TerminateEndsAndTheCloseBoxCopiesNothing) {
     }
   }
 }
+
+// The car totals and start clocks of the dispatcher and mail games live only for one run: after a
+// restart the mail window shows 4 cars again, and the dispatcher total comes from the stored
+// passenger and freight counts.
+TEST(ModeWindows, TotalsAndClocksAfterARestart) {
+  struct Case {
+    const char* what;
+    Screen (*window)(Game&);
+    std::function<void(Game&)> before;  // the first run's state
+    std::vector<const char*> clicks;    // then these, and OK
+    int totalShown;                     // in the second run
+    byte ncar, npas, nfrt;              // current set after OK in the second run
+    std::int32_t clok;
+  } cases[] = {
+      {"mail", MailTrain, [](Game& g) { g.NPasM = 6, g.CLOKM = 200; }, {"6"}, 4, 4, 4, 0, 18},
+      {"dispatcher",
+       Dispatcher,
+       [](Game& g) { g.CLOKD = 200; },
+       {" Freight (goods)", "7"},
+       7,
+       7,
+       0,
+       7,
+       6},
+  };
+  for (const Case& c : cases) {
+    Front first;
+    c.before(first.g);
+    for (const char* text : c.clicks) first.gui.click(text);
+    first.gui.click("OK");
+    EXPECT_EQ(first.Run(c.window).next, Screen::Title) << c.what;
+    EXPECT_EQ(first.g.CLOK, 200) << c.what;
+
+    Front second;
+    second.files.files = first.files.files;
+    ReadLKprefs(second.g);
+    second.gui.then([&](plat::ScriptedGui&) {
+      EXPECT_EQ(CountOn(second, 0, 4, c.window == MailTrain ? 6 : 8), c.totalShown) << c.what;
+    });
+    second.gui.click("OK");
+    second.Run(c.window);
+    const Game& g = second.g;
+    EXPECT_EQ(g.NCar, c.ncar) << c.what;
+    EXPECT_EQ(g.NPas, c.npas) << c.what;
+    EXPECT_EQ(g.NFrt, c.nfrt) << c.what;
+    EXPECT_EQ(g.CLOK, c.clok) << c.what;
+  }
+}
