@@ -244,3 +244,67 @@ TEST(SnowSpray, OnlyRunningForwardInDeepSnow) {
     EXPECT_FLOAT_EQ(s.gfx.state().scaleX, 1);
   }
 }
+
+TEST(Steam, DriftsAgainstTheTrainAndIsHeldLowIndoors) {
+  // One particle 1000 units up, away from the whistle's rebirth slots.
+  struct Case {
+    float speed;
+    bool indoors;
+    int xLo, xHi, yLo, yHi;
+  } cases[] = {
+      {40, false, -24, -16, 1002, 1004},  // drift 0.0005 x 1000 x 40 = 20 against the run
+      {-40, false, 16, 24, 1002, 1004},
+      {0, false, -4, 4, 1002, 1004},
+      {40, true, -31, -9, 994, 996},  // spread by 7 more and 0.75 % lower
+  };
+  for (const Case& c : cases) {
+    TopScene s;
+    s.g.GB = 0.75f;
+    s.g.TR = 1;
+    s.g.XTd[1] = c.speed;
+    s.g.TK[2] = c.indoors ? 5 : 1;
+    s.g.XX[2] = 2500;
+    s.g.STMX[10] = 0;
+    s.g.STMY[10] = 1000;
+    Steam(s.g, 2, 0, -168);
+    EXPECT_GE(s.g.STMX[10], c.xLo) << c.speed << " " << c.indoors;
+    EXPECT_LE(s.g.STMX[10], c.xHi) << c.speed << " " << c.indoors;
+    EXPECT_GE(s.g.STMY[10], c.yLo) << c.speed << " " << c.indoors;
+    EXPECT_LE(s.g.STMY[10], c.yHi) << c.speed << " " << c.indoors;
+    auto jets = s.Draws(s.art.SNOW);
+    ASSERT_EQ(jets.size(), 256u);
+    EXPECT_FLOAT_EQ(jets[10]->x, s.g.STMX[10]);
+    EXPECT_FLOAT_EQ(jets[10]->y, -s.g.STMY[10]);
+  }
+}
+
+TEST(SnowSpray, FlakesFlyOnAndFallFasterFarFromThePilot) {
+  TopScene s;
+  s.g.YSNO[1] = 40;
+  s.g.EW[1] = 1;
+  s.g.XTd[1] = 10;
+  s.g.Bal[1] = 1;
+  s.g.dT = 0.02f;
+  const float xs[] = {100, -100, 5};
+  for (int n = 0; n < 3; ++n) {
+    s.g.SPRX[1][5 + n] = xs[n];
+    s.g.SPRY[1][5 + n] = 10;
+    s.g.SPRVX[1][5 + n] = 50;
+    s.g.SPRVY[1][5 + n] = 0;
+  }
+  SnowSIDE(s.g, 1, 196);
+  auto flakes = s.Draws(s.art.SNOW);
+  ASSERT_EQ(flakes.size(), 64u);
+  for (int n = 0; n < 3; ++n) {
+    const int p = 5 + n;
+    // Velocity nudged by at most 2 across and 3 up, then one step of dT.
+    EXPECT_GE(s.g.SPRVX[1][p], 48);
+    EXPECT_LE(s.g.SPRVX[1][p], 52);
+    EXPECT_NEAR(s.g.SPRX[1][p], xs[n] + 50 * 0.02, 2 * 0.02 + 1e-4) << xs[n];
+    // The fall of 0.022 x |x| comes whole on every call, not per second.
+    const double fall = 0.022 * std::abs(xs[n] + 1);
+    EXPECT_NEAR(s.g.SPRY[1][p], 10 - fall, 3 * 0.02 + 0.001) << xs[n];
+    EXPECT_FLOAT_EQ(flakes[p]->x, s.g.SPRX[1][p]);
+    EXPECT_FLOAT_EQ(flakes[p]->y, -s.g.SPRY[1][p]);
+  }
+}

@@ -336,3 +336,36 @@ TEST(Completion, HighScoreAndBanner) {
     }
   }
 }
+
+TEST(Dispatcher, TargetAndTerminalPlacedWithTruncationTowardZero) {
+  // The camera sits 0.7 east of the target, so the target's x is -0.7 and draws at 0, not -1.
+  ScoredScene s(2, 5000.7f);
+  s.Marker(74, 5000, 2);
+  s.g.gRail[5000][1] = 150.75f;
+  s.g.gRang[5000][1] = -12.5f;
+  s.Marker(86, 5600, 86);
+  s.g.gRail[5600][1] = 140.5f;
+  s.Frame(3);
+
+  auto target = s.Draws(s.art.TARGET);
+  ASSERT_EQ(target.size(), 1u);
+  EXPECT_FLOAT_EQ(target[0]->x, 0);
+  EXPECT_FLOAT_EQ(target[0]->y, 150);
+  EXPECT_FLOAT_EQ(target[0]->state.rotation, -12);
+  auto letter = s.gfx.texts("B");
+  ASSERT_EQ(letter.size(), 1u);
+  EXPECT_NEAR(letter[0]->x, -4.5, 1e-3);
+  EXPECT_NEAR(letter[0]->y, 143.55, 1e-3);
+  EXPECT_FLOAT_EQ(letter[0]->state.rotation, 0);
+
+  auto terminal = s.Draws(s.art.BEGEND);
+  ASSERT_EQ(terminal.size(), 1u);
+  EXPECT_FLOAT_EQ(terminal[0]->x, 599);
+  EXPECT_FLOAT_EQ(terminal[0]->y, 140);
+  EXPECT_FLOAT_EQ(terminal[0]->state.rotation, 0);
+  auto words = s.gfx.texts("UNCOUPLE LETTERED CARS");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_NEAR(words[0]->x, 599.3 - 88, 1e-3);
+  EXPECT_NEAR(words[0]->y, 140.5 - 7.2 + 20, 1e-3);
+  EXPECT_EQ(words[0]->state.r, 255);
+}
