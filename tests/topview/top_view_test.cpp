@@ -446,6 +446,11 @@ TEST(TopView, TunnelSpansForTheSideView) {
   s.g.TunL[4] = 13500;  // east end beyond cam + 2048
   s.g.TunR[4] = 14100;
   s.g.TunT[3] = 40;
+  s.g.gRang[11800][1] = 25;  // the east portal drawn just before tunnel 3's cover
+  s.g.gRang[12500][1] = 12;
+  s.g.gRail[12500][1] = 77;
+  s.g.gRang[13000][1] = -8;
+  s.g.gRail[13000][1] = 210;
   DRAWTop(s.g);
   // Both near covers are drawn; the higher-numbered one names the span.
   EXPECT_EQ(s.Draws(s.art.TUNN[2]).size(), 1u);
@@ -463,6 +468,12 @@ TEST(TopView, TunnelSpansForTheSideView) {
   EXPECT_EQ(portals[2]->frame, 0);
   EXPECT_EQ(portals[3]->frame, 1);
   EXPECT_FLOAT_EQ(portals[3]->x, 1000);
+  // Each portal sits on the main line's rail, turned to its heading; the next cover is upright.
+  EXPECT_FLOAT_EQ(portals[2]->y, 77);
+  EXPECT_FLOAT_EQ(portals[2]->state.rotation, 12);
+  EXPECT_FLOAT_EQ(portals[3]->y, 210);
+  EXPECT_FLOAT_EQ(portals[3]->state.rotation, -8);
+  EXPECT_FLOAT_EQ(cover->state.rotation, 0);
   // The locomotive's nearest tunnel, by the same rule around its own x.
   EXPECT_EQ(s.g.TUL[1], 12500);
   EXPECT_EQ(s.g.TUR[1], 13000);
@@ -523,6 +534,122 @@ TEST(TopView, HandLanternAtTheMouseOnlyAtNightNearlyStanding) {
         EXPECT_EQ(l->state.blend, Blend::Light);
       }
     EXPECT_EQ(hand, c.lit ? 1 : 0) << c.clok << " " << c.speed;
+  }
+}
+
+TEST(TopView, TurntablesTurnWithTheirBridgesAfterTheirTiles) {
+  struct Case {
+    float cam;
+    int tile;
+    float x, y, rotation;
+  } cases[] = {{2600, 4, 2345 - 2600, 120, 37}, {28400, 55, 28392 - 28400, 104, 215}};
+  for (const Case& c : cases) {
+    TopScene s;
+    s.g.XM = c.cam;
+    s.g.RTT[1] = 37;
+    s.g.RTT[2] = 215;
+    DRAWTop(s.g);
+    auto tt = s.Draws(s.art.TTable);
+    ASSERT_EQ(tt.size(), 1u) << c.cam;
+    EXPECT_FLOAT_EQ(tt[0]->x, c.x);
+    EXPECT_FLOAT_EQ(tt[0]->y, c.y);
+    EXPECT_FLOAT_EQ(tt[0]->state.rotation, c.rotation);
+    EXPECT_FLOAT_EQ(tt[0]->state.scaleX, 0.4f);
+    EXPECT_FLOAT_EQ(tt[0]->state.scaleY, 0.4f);
+    // Right after its tile, and the next tile is drawn upright at full size again.
+    const DrawCall* before = nullptr;
+    const DrawCall* after = nullptr;
+    for (auto* t : s.Draws(s.art.BKTK)) {
+      if (t->frame == c.tile) before = t;
+      if (t->frame == c.tile + 1) after = t;
+    }
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(tt[0] - before, 1);
+    EXPECT_EQ(after - tt[0], 1);
+    EXPECT_FLOAT_EQ(after->state.rotation, 0);
+    EXPECT_FLOAT_EQ(after->state.scaleX, 1);
+  }
+}
+
+TEST(TopView, NextCarAfterATailLampIsDrawnInItsOwnGreyAndMask) {
+  TopScene s;
+  s.g.XM = 9000;
+  s.g.CLOK = 180;
+  for (int i : {11, 12}) {
+    s.g.XX[i] = 9000 + 40.0f * (i - 11);
+    s.g.YY[i] = 150;
+    s.g.RR[i] = 10.0f * (i - 9);
+    s.g.ONTR[i] = 1;
+  }
+  s.g.NOSR[3] = 12;
+  DRAWTop(s.g);
+  auto lamps = s.Draws(s.art.HeadLight);
+  auto coach = s.Draws(s.art.STOK[10]);
+  ASSERT_EQ(lamps.size(), 1u);
+  ASSERT_EQ(coach.size(), 2u);  // slot 12, then slot 11 after its neighbour's lamp
+  EXPECT_LT(lamps[0], coach[1]);
+  const DrawCall* next = coach[1];
+  EXPECT_FLOAT_EQ(next->x, 0);
+  EXPECT_TRUE(Grey(next, 38));
+  EXPECT_EQ(next->state.blend, Blend::Mask);
+  EXPECT_FLOAT_EQ(next->state.alpha, 1);
+  EXPECT_FLOAT_EQ(next->state.rotation, 20);
+  EXPECT_FLOAT_EQ(next->state.scaleX, 0.4f);
+  auto vents = s.Draws(s.art.VENTS);
+  ASSERT_EQ(vents.size(), 1u);  // only slot 11 is a baggage car
+  EXPECT_GT(vents[0], lamps[0]);
+  EXPECT_TRUE(Grey(vents[0], 38));
+  EXPECT_EQ(vents[0]->state.blend, Blend::Mask);
+}
+
+TEST(TopView, StationLampsBySize) {
+  TopScene s;
+  s.g.XM = 9000;
+  s.g.CLOK = 180;
+  DRAWTop(s.g);
+  int small = 0, large = 0, yard = 0;
+  for (auto* l : s.Draws(s.art.Lantern)) {
+    EXPECT_FLOAT_EQ(l->state.alpha, 0.75f);
+    if (l->state.scaleX == 1 && l->state.scaleY == 1) {
+      ++small;
+    } else if (l->state.scaleX == 2 && l->state.scaleY == 2) {
+      ++large;
+      EXPECT_TRUE((l->x == 2345 + 160 - 9000 && l->y == 120) ||
+                  (l->x == 28392 - 160 - 9000 && l->y == 104))
+          << l->x << " " << l->y;
+    } else if (l->state.scaleX == 0.8f && l->state.scaleY == 0.5f) {
+      ++yard;
+      EXPECT_TRUE((l->x == 2345 - 140 - 9000 && l->y == 106) ||
+                  (l->x == 28392 + 100 - 9000 && l->y == 90) ||
+                  (l->x == 21840 - 9000 && l->y == 90))
+          << l->x << " " << l->y;
+    }
+  }
+  EXPECT_EQ(small, 30);
+  EXPECT_EQ(large, 2);
+  EXPECT_EQ(yard, 3);
+}
+
+TEST(TopView, LettersAndCursorGreyByDaylightAndWeatherAtTheEngine) {
+  struct Case {
+    int clok, ysno, yran, grey;
+  } cases[] = {{180, 0, 0, 128}, {180, 30, 0, 192}, {180, 0, 30, 192},
+               {60, 0, 0, 160},  {60, 0, 30, 192},  {0, 30, 0, 255}};
+  for (const Case& c : cases) {
+    TopScene s;
+    s.PlaceTrain(9000, 150);
+    s.g.CLOK = c.clok;
+    s.g.YSNO[1] = static_cast<byte>(c.ysno);
+    s.g.YRAN[1] = static_cast<byte>(c.yran);
+    s.g.ShowCurs = 1;
+    DRAWTop(s.g);
+    EXPECT_EQ(s.g.COLT, c.grey) << c.clok << " " << c.ysno << " " << c.yran;
+    std::vector<const DrawCall*> circle;
+    for (auto* l : s.Lines())
+      if (l->state.zoom == 1) circle.push_back(l);
+    ASSERT_EQ(circle.size(), 36u);
+    EXPECT_TRUE(Grey(circle[0], c.grey)) << c.clok << " " << c.ysno << " " << c.yran;
   }
 }
 
@@ -609,4 +736,18 @@ TEST(Signals, OnlySignalsNearTheCameraAreDrawn) {
   Signals(s.g);
   // 3800 < x < 6200: signals 5..15.
   EXPECT_EQ(s.Draws(s.art.SIGL).size(), 11u);
+}
+
+TEST(Signals, SentinelAndUnpairedEntryDrawnAtTheWestEnd) {
+  // Entry 0 at x -400 and entry 25 at x 0 are within reach of a camera at 600; the table's
+  // unused entries beyond 25 are never drawn.
+  TopScene s;
+  s.g.XM = 600;
+  s.g.Xsg[0] = -400;
+  for (int i = 1; i <= 24; ++i) s.g.Xsg[i] = 2036 + 400 * (i - 1);
+  Signals(s.g);
+  auto bodies = s.Draws(s.art.SIGL);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_FLOAT_EQ(bodies[0]->x, -1000);
+  EXPECT_FLOAT_EQ(bodies[1]->x, -600);
 }
