@@ -1,6 +1,7 @@
 // New-game set-up on the real layout.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/physics/physics_support.h"
@@ -167,6 +168,25 @@ TEST_F(NewGameTest, SecondTrainAtStationOneStandsAt1830) {
     EXPECT_EQ(g.EW[g.LLL2], 1);
     EXPECT_NEAR(g.XX[g.LLL2 + 4], 1798, 1e-3);
     EXPECT_EQ(Chain(g.LLL2), (std::vector<int>{40, 11, 10, g.LLL2 + 4, g.LLL2}));
+  }
+  EXPECT_TRUE(seen);
+}
+
+// At station 7 the second train stands by the clamped car count and takes the shortened offset.
+TEST_F(NewGameTest, SecondTrainAtStationSeven) {
+  bool seen = false;
+  for (std::int32_t seed = 1; seed <= 80 && !seen; ++seed) {
+    Choose(1, 1, 1, 1, 8, 0, 1);
+    NewGame(seed);
+    const int k = g.LLL2;
+    if (g.XX[k] < 25000 || g.XX[k] > 26000) continue;
+    seen = true;
+    // 25518 + 18 x 6, less 0.825 x (20 + 44 x 6).
+    EXPECT_NEAR(g.XX[k], 25626 - 0.825 * 284, 1e-2);
+    EXPECT_EQ(g.TK[k], 1);
+    EXPECT_EQ(g.EW[k], -1);
+    for (int c = 30; c <= 35; ++c) EXPECT_EQ(g.TK[c], 1) << c;
+    EXPECT_EQ(g.XX[36], 29314);
   }
   EXPECT_TRUE(seen);
 }
@@ -372,6 +392,144 @@ TEST_F(NewGameTest, LauncherSendsTheSecondTrainTowardTheMiddle) {
   g.TK[3] = 1;
   Launcher(g);
   EXPECT_EQ(g.LAUNCH, 0);
+}
+
+// The fixed places of every game: yards, station cars, markers and the parked engines of both
+// roundhouses. The dispatcher moves none of them, and a mail game without its train neither.
+TEST_F(NewGameTest, YardsMarkersAndParkedEnginesStandAtTheirFixedPlaces) {
+  const std::vector<Spot> yards = {
+      {10, 1573, 2},  {11, 1530, 2},  {12, 1487, 2},  {13, 1320, 2},  {14, 1277, 2},
+      {15, 1234, 2},  {16, 1500, 4},  {17, 1457, 4},  {18, 1405, 5},  {19, 1362, 5},
+      {40, 1760, 5},  {41, 1719, 5},  {42, 1598, 5},  {43, 1557, 5},  {44, 1620, 7},
+      {45, 1540, 7},  {46, 1460, 7},  {47, 1380, 7},  {48, 1405, 6},  {49, 1364, 6},
+      {20, 5165, 4},  {50, 5214, 5},  {51, 5209, 3},  {21, 9049, 4},  {22, 9006, 4},
+      {52, 10366, 3}, {53, 10315, 3}, {23, 11825, 3}, {54, 13520, 5}, {55, 13484, 5},
+      {24, 16402, 4}, {25, 16445, 4}, {56, 15762, 5}, {57, 15803, 5}, {26, 21696, 3},
+      {27, 21735, 3}, {58, 21606, 4}, {59, 21647, 4}, {28, 25290, 3}, {29, 25313, 3},
+      {36, 29314, 6}, {37, 29357, 6}, {38, 29400, 6}, {39, 29443, 6}, {60, 29317, 7},
+      {61, 29358, 7}, {62, 29399, 7}, {63, 29440, 7}, {64, 29180, 4}, {65, 29269, 4},
+      {66, 29368, 4}, {67, 29467, 4}, {68, 29323, 5}, {69, 29422, 5}};
+  const std::vector<Spot> greenYard = {{30, 29015, 2}, {31, 29058, 2}, {32, 29101, 2},
+                                       {33, 29144, 2}, {34, 29427, 2}, {35, 29470, 2}};
+  const std::vector<Spot> greenYardMail = {{30, 29015, 2}, {31, 29058, 2}, {32, 29101, 2},
+                                           {33, 29384, 2}, {34, 29427, 2}, {35, 29470, 2}};
+  const std::vector<Spot> markers = {{74, 5165, 3},  {75, 5218, 4},  {76, 9006, 3},  {77, 9053, 3},
+                                     {78, 13370, 3}, {79, 13407, 3}, {80, 15860, 5}, {81, 15907, 5},
+                                     {82, 21590, 5}, {83, 21635, 5}, {84, 25715, 3}, {85, 25740, 3},
+                                     {86, 1630, 1},  {87, 29135, 1}};
+  struct Engine {
+    int loco, track;
+    float x, tenderX;
+    int ew;
+  };
+  struct Case {
+    byte mode, sta, dir;
+    std::vector<Engine> engines;
+  } cases[] = {
+      {2, 1, 1, {{1, 5, 2510, 2478, 1}, {2, 6, 2510, 2478, 1}, {3, 7, 28220, 28252, -1}}},
+      {2, 8, 0, {{1, 7, 2510, 2478, 1}, {2, 5, 28220, 28252, -1}, {3, 7, 28220, 28252, -1}}},
+      // Mail games with no mail-train start: all three engines in one roundhouse.
+      {3, 1, 0, {{1, 5, 2510, 2478, -1}, {2, 6, 2510, 2478, 1}, {3, 7, 2510, 2478, 1}}},
+      {3, 8, 1, {{1, 6, 28220, 28252, 1}, {2, 5, 28220, 28252, -1}, {3, 7, 28220, 28252, -1}}},
+  };
+  for (const Case& c : cases) {
+    Choose(c.mode, c.sta, c.dir, 1, 4, 0, 0);
+    NewGame();
+    const std::string what = "mode " + std::to_string(c.mode) + " station " + std::to_string(c.sta);
+    ExpectSpots(g, yards, what.c_str());
+    ExpectSpots(g, c.mode == 3 ? greenYardMail : greenYard, what.c_str());
+    if (c.mode == 2) ExpectSpots(g, markers, what.c_str());
+    if (c.mode == 3)
+      ExpectSpots(g, std::vector<Spot>(markers.begin() + 8, markers.end()), what.c_str());
+    for (const Engine& e : c.engines) {
+      EXPECT_EQ(g.XX[e.loco], e.x) << what << " engine " << e.loco;
+      EXPECT_EQ(g.TK[e.loco], e.track) << what << " engine " << e.loco;
+      EXPECT_EQ(g.XX[e.loco + 4], e.tenderX) << what << " tender " << e.loco + 4;
+      EXPECT_EQ(g.TK[e.loco + 4], e.track) << what << " tender " << e.loco + 4;
+      EXPECT_EQ(g.EW[e.loco], e.ew) << what << " engine " << e.loco;
+      EXPECT_EQ(g.EW[e.loco + 4], e.ew) << what << " tender " << e.loco + 4;
+    }
+  }
+}
+
+// Each pass letters the cars it visits with A, B, C ... in visiting order: the home yard's
+// passenger cars, then its freight cars, then the station cars (west to east from the west end,
+// east to west from the east end).
+TEST_F(NewGameTest, DispatcherLettersInVisitingOrder) {
+  std::vector<int> west, east;
+  for (int c = 10; c <= 19; ++c) west.push_back(c);
+  for (int c = 40; c <= 49; ++c) west.push_back(c);
+  for (int c = 20; c <= 29; ++c) west.push_back(c);
+  for (int c = 50; c <= 59; ++c) west.push_back(c);
+  for (int c = 30; c <= 39; ++c) east.push_back(c);
+  for (int c = 60; c <= 69; ++c) east.push_back(c);
+  for (int c = 29; c >= 20; --c) east.push_back(c);
+  for (int c = 59; c >= 50; --c) east.push_back(c);
+  struct Case {
+    byte sta, nPas, nFrt;
+  } cases[] = {{1, 4, 4}, {1, 8, 0}, {8, 4, 4}, {8, 3, 5}};
+  for (const Case& c : cases) {
+    for (std::int32_t seed = 1; seed <= 6; ++seed) {
+      Choose(2, c.sta, c.sta <= 4 ? 1 : 0, 1, c.nPas, c.nFrt, 0);
+      NewGame(seed);
+      const std::string what = "station " + std::to_string(c.sta) + " seed " + std::to_string(seed);
+      const std::vector<int>& order = c.sta <= 4 ? west : east;
+      const int homePas = c.sta <= 4 ? 10 : 30, homeFrt = c.sta <= 4 ? 40 : 60;
+      int next = 1, pas = 0, frt = 0;
+      for (int car : order) {
+        if (g.DSP[car] == 0) continue;
+        EXPECT_EQ(g.DSP[car], next) << what << " car " << car;
+        next = g.DSP[car] + 1;
+        pas += car >= homePas && car < homePas + 10;
+        frt += car >= homeFrt && car < homeFrt + 10;
+      }
+      EXPECT_EQ(pas, c.nPas) << what;
+      EXPECT_EQ(frt, c.nFrt) << what;
+      // Labels beyond the cars of the visiting order would be stray letters.
+      int lettered = 0;
+      for (int car = 10; car <= 73; ++car) lettered += g.DSP[car] != 0;
+      EXPECT_EQ(lettered, next - 1) << what;
+      // From the west end the station cars stop at label NCar + 10.
+      if (c.sta <= 4) {
+        EXPECT_LE(next - 1, c.nPas + c.nFrt + 10) << what;
+      }
+    }
+  }
+}
+
+// More than ten cars of a set: the ten of the set are placed, and the west-bound offset still
+// counts every chosen car.
+TEST_F(NewGameTest, AtMostTenCarsOfASetArePlaced) {
+  Choose(1, 1, 0, 1, 12, 0, 0);
+  NewGame();
+  EXPECT_FLOAT_EQ(g.XX[1], 1820 - (20 + 44 * 12));
+  for (int c = 10; c <= 19; ++c) EXPECT_EQ(g.TK[c], 1) << c;
+  for (int c = 11; c <= 19; ++c) EXPECT_GT(g.XX[c], g.XX[c - 1]) << c;
+  ExpectSpots(g, {{20, 5165, 4}, {40, 1760, 5}}, "west");
+
+  Choose(1, 1, 1, 1, 0, 12, 0);
+  NewGame();
+  EXPECT_FLOAT_EQ(g.XX[1], 1820);
+  for (int c = 40; c <= 49; ++c) EXPECT_EQ(g.TK[c], 1) << c;
+  for (int c = 41; c <= 49; ++c) EXPECT_LT(g.XX[c], g.XX[c - 1]) << c;
+  ExpectSpots(g, {{50, 5214, 5}, {51, 5209, 3}, {10, 1573, 2}}, "east");
+}
+
+// Free play at a station off the line places no train: the driven engine keeps its parking place.
+TEST_F(NewGameTest, FreePlayOffTheLineLeavesTheEngineParked) {
+  struct Case {
+    byte sta;
+    int track;
+  } cases[] = {{0, 5}, {9, 7}, {255, 7}};
+  for (const Case& c : cases) {
+    Choose(1, c.sta, 1, 1, 4, 0, 0);
+    NewGame();
+    EXPECT_EQ(g.XX[1], 2510) << int(c.sta);
+    EXPECT_EQ(g.TK[1], c.track) << int(c.sta);
+    EXPECT_EQ(g.XX[5], 2478) << int(c.sta);
+    EXPECT_EQ(g.XM, 2510) << int(c.sta);
+    ExpectSpots(g, {{10, 1573, 2}, {30, 29015, 2}}, "off the line");
+  }
 }
 
 }  // namespace
