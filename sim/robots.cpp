@@ -55,6 +55,7 @@ void RoboTrain(Game& g, int k) {
 
 void ExtraTrain(Game& g) {
   const int L2 = g.LLL2;
+  if (L2 > 4) return;  // not an engine slot: a damaged setting, not a second train
   const int t2 = g.TRAIN[L2];
 
   // Come to rest at a terminal: arm a new start back toward the middle of the line.

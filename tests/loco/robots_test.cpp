@@ -155,6 +155,19 @@ TEST(ExtraTrain, CountsDownAndStartsWhenThePlayerIsUnderWay) {
   EXPECT_EQ(r.g.THROT[3], -10) << "forward, facing west";
 }
 
+TEST(ExtraTrain, SecondEngineOutsideTheEngineSlotsDrivesNothing) {
+  SecondTrain r;
+  r.g.LAUNCH = 1;
+  r.g.XTd[1] = 10;
+  r.g.LLL2 = 200;  // would index the car tables past their end
+  const auto throt = r.g.THROT;
+  const auto robo = r.g.ROBO;
+  ExtraTrain(r.g);
+  EXPECT_EQ(r.g.LAUNCH, 1);
+  EXPECT_EQ(r.g.THROT, throt);
+  EXPECT_EQ(r.g.ROBO, robo);
+}
+
 TEST(ExtraTrain, WaitsAtOneSecond) {
   struct Case {
     const char* what;
