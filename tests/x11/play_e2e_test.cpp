@@ -227,6 +227,11 @@ int Changed(const plat::Decoded& a, const plat::Decoded& b, int x0, int y0, int 
 }  // namespace
 
 TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitized program draws about two frames a second: a key's pause after a notch then
+  // lasts seconds, and the Escape pressed within it is refused, as a player's would be.
+  GTEST_SKIP() << "needs the program at play speed, not the sanitized build";
+#endif
   Program game(exe, dir);
   ASSERT_TRUE(game.started());
 
@@ -267,17 +272,24 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
     Shell("xdotool key Right");
     Sleep(400);
   }
-  Sleep(3000);
-  plat::Decoded after;
-  ASSERT_TRUE(shot(after));
-  EXPECT_GT(barMatch(after), 0.6);
   // The throttle figure at bar x 153 and the speed figure at bar x 334, from the screen centre.
-  EXPECT_GT(Changed(before, after, 960 + 150, 784, 80, 38), 20) << "throttle gauge unchanged";
-  EXPECT_GT(Changed(before, after, 960 + 331, 784, 80, 38), 20) << "speed gauge unchanged";
+  // Looked at until both change: on a slow machine the game runs few frames a second, and its
+  // time runs slower still there.
+  plat::Decoded after;
+  const auto throttle = [&] { return Changed(before, after, 960 + 150, 784, 80, 38); };
+  const auto speed = [&] { return Changed(before, after, 960 + 331, 784, 80, 38); };
+  const auto driven = Clock::now() + std::chrono::seconds(60);
+  do {
+    Sleep(1000);
+    ASSERT_TRUE(shot(after));
+  } while ((throttle() <= 20 || speed() <= 20) && Clock::now() < driven && game.running());
+  EXPECT_GT(barMatch(after), 0.6);
+  EXPECT_GT(throttle(), 20) << "throttle gauge unchanged";
+  EXPECT_GT(speed(), 20) << "speed gauge unchanged";
 
   // Escape: back to the title window, and the play screen is gone.
   Shell("xdotool key Escape");
-  title = AwaitWindow("^Larkhaven$", 1000, 576);
+  title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
   ASSERT_TRUE(title.found()) << "no title window after Escape; program output:\n" << game.log();
   Sleep(500);
   ASSERT_TRUE(shot(t));
