@@ -36,7 +36,16 @@ void Offsets(Game& g) {
   const auto dec = [](byte& b) {
     if (b != 0) --b;
   };
-  const auto inc = [](byte& b) { b = static_cast<byte>(std::min(255, b + 1)); };
+  // A pointer resting at a screen edge scrolls faster the longer it stays: `n` counts the frames
+  // (held at 255), and is cleared once the pointer leaves.
+  const auto edge = [](bool at, byte& n, double base, double step, int& v) {
+    if (!at) {
+      n = 0;
+      return;
+    }
+    n = static_cast<byte>(std::min(255, n + 1));
+    v = Trunc(base + step * n);
+  };
 
   if (g.EVEN == 1) {
     dec(g.ArrowL);
@@ -73,36 +82,16 @@ void Offsets(Game& g) {
 
   const bool atLeft = mouseX<4, atRight = mouseX> g.GW - 4;
   if (mouseY < viewBottom) {
-    if (atLeft) {
-      inc(g.ArrowL);
-      Vt = Trunc(-300.0 - 16.0 * g.ArrowL);
-    } else {
-      g.ArrowL = 0;
-    }
-    if (atRight) {
-      inc(g.ArrowR);
-      Vt = Trunc(300.0 + 16.0 * g.ArrowR);
-    } else {
-      g.ArrowR = 0;
-    }
+    edge(atLeft, g.ArrowL, -300, -16, Vt);
+    edge(atRight, g.ArrowR, 300, 16, Vt);
     // With the pointer over the top view, a standing train's view stays where it was left.
     if (g.AUTO == 0 && g.ArrowL == 0 && g.ArrowR == 0 && Trunc(speed) == 0) Vt = 0;
   }
 
   int Vs = 0;
   if (mouseY > viewBottom) {
-    if (atLeft) {
-      inc(g.ArrL);
-      Vs = Trunc(-100.0 - 32.0 * g.ArrL);
-    } else {
-      g.ArrL = 0;
-    }
-    if (atRight) {
-      inc(g.ArrR);
-      Vs = Trunc(100.0 + 32.0 * g.ArrR);
-    } else {
-      g.ArrR = 0;
-    }
+    edge(atLeft, g.ArrL, -100, -32, Vs);
+    edge(atRight, g.ArrR, 100, 32, Vs);
   }
   if (g.AUTO == 1 && std::fabs(speed) > 14)
     Vs = Trunc(Vs + static_cast<double>(Limits(1000, static_cast<float>(200.0 * speed))));
