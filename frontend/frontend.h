@@ -1,5 +1,6 @@
 #pragma once
 // The front end: preference file, title and option windows, display modes.
+#include "play/play.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 

@@ -11,27 +11,6 @@ void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer);
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 void LoadFonts(Game& g, const std::string& path = kSystemFont);
 
-// The screens the entry point opens in turn; each returns the one to open next.
-enum class Screen {
-  Title,
-  Play,
-  // The windows the title window leads to.
-  Options,
-  Setup,
-  Dispatcher,
-  MailTrain,
-  ScreenSet,
-  HelpTexter,
-  ControlsTexter,
-  Purchase,
-  SaveWind,
-};
-
-// Thrown by Finish: the entry point unwinds to main and ends the process with this status.
-struct ExitRequest {
-  int status;
-};
-
 // Start-up: the tables the entry point fills (car sizes, chuff envelope, bell, sand, NCar,
 // roundhouse spans).
 void InitTables(Game& g);
@@ -64,16 +43,10 @@ void Recover(Game& g);
 void Smokey(Game& g, int k);
 void Locomotive(Game& g, int k);
 
-// Play screen: opening play, the frame loop (one Frame is one simulation step and one picture),
-// the help overlay, the weather and the end of the program.
-Screen FullScreen(Game& g);  // StartPlay, then LOOP
-void StartPlay(Game& g);     // everything before the frame loop
-Screen LOOP(Game& g);
-bool Frame(Game& g);  // false once play is left
-void HelpPause(Game& g);
+// New weather: the snow and rain zones of a new game, and the cells built from them when play
+// starts.
 void Weather(Game& g);
 void WeatherCells(Game& g);
-[[noreturn]] void Finish(Game& g);
 
 // The procedural sprites: blank images made at start-up, drawn and grabbed on the first play,
 // followed by the map warm-up.

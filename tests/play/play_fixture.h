@@ -6,6 +6,7 @@
 #include "../support/harness.h"
 #include "draw/draw.h"
 #include "platform/input.h"
+#include "play/play.h"
 
 struct PlayFixture : Harness {
   explicit PlayFixture(int w = 1280, int h = 800) {

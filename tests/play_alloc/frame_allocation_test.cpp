@@ -8,6 +8,7 @@
 #include "../support/null_graphics.h"
 #include "draw/draw.h"
 #include "platform/input.h"
+#include "play/play.h"
 
 namespace {
 

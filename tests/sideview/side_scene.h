@@ -8,6 +8,7 @@
 
 #include "draw/draw.h"
 #include "platform/maths.h"
+#include "play/play.h"
 #include "tests/support/harness.h"
 #include "tests/support/shared_art.h"
 

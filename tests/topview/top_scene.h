@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw/draw.h"
+#include "play/play.h"
 #include "tests/support/harness.h"
 #include "tests/support/shared_art.h"
 

@@ -14,6 +14,7 @@
 #include "platform/mixer.h"
 #include "platform/random.h"
 #include "platform/sdl/gl_graphics.h"
+#include "play/play.h"
 #include "sim/assets.h"
 #include "sim/catalogue.h"
 #include "sim/game.h"

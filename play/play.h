@@ -1,0 +1,33 @@
+#pragma once
+// The play screen: opening play, the frame loop (one Frame is one simulation step and one
+// picture), the help overlay and the end of the program. It stands above the simulation and the
+// drawing and is the only place that calls both.
+#include "sim/game.h"
+
+// The screens the entry point opens in turn; each returns the one to open next.
+enum class Screen {
+  Title,
+  Play,
+  // The windows the title window leads to.
+  Options,
+  Setup,
+  Dispatcher,
+  MailTrain,
+  ScreenSet,
+  HelpTexter,
+  ControlsTexter,
+  Purchase,
+  SaveWind,
+};
+
+// Thrown by Finish: the entry point unwinds to main and ends the process with this status.
+struct ExitRequest {
+  int status;
+};
+
+Screen FullScreen(Game& g);  // StartPlay, then LOOP
+void StartPlay(Game& g);     // everything before the frame loop
+Screen LOOP(Game& g);
+bool Frame(Game& g);  // false once play is left
+void HelpPause(Game& g);
+[[noreturn]] void Finish(Game& g);
