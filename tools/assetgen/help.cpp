@@ -105,14 +105,27 @@ Raster PaintHelp(const AssetEntry& e) {
     cairo_translate(cr, 0, barY);
     cairo_scale(cr, e.width / 1920.0, e.width / 1920.0);
     Put(cr, PaintDataBar(*FindAsset("Grafix/DataBarX.png")), 0, 0);
+    // Figures a player sees on a climb at 60 frames a second: levels, throttle and speed in
+    // green, the rest in grey, and the grade drawn as a slope behind its figure.
+    const int grade = 1;
+    cairo_move_to(cr, 503, 46 + 2.4 * grade);
+    cairo_line_to(cr, 576, 46 - 2.4 * grade);
+    cairo_set_line_width(cr, 3);
+    Src(cr, rgb8(0, 127, 0));
+    cairo_stroke(cr);
     SetFont(cr, true, 33);
-    Src(cr, rgb8(60, 220, 60));
+    const Rgb green = rgb8(60, 220, 60), grey = rgb8(223, 223, 223);
     const struct {
       double x;
       const char* v;
-    } figs[] = {{97, "86"},   {225, "74"},   {349, "90"},  {530, "1.2"},  {1113, "40"},
-                {1294, "27"}, {1448, "140"}, {1614, "14"}, {1770, "2150"}};
-    for (const auto& f : figs) Text(cr, f.v, f.x, 27.5 + 27);
+      Rgb c;
+    } figs[] = {{97, "86", green},   {225, "74", green},  {349, "90", green},
+                {530, "1", grey},    {1113, "40", green}, {1294, "27", green},
+                {1448, "140", grey}, {1614, "14", grey},  {1770, "60", grey}};
+    for (const auto& f : figs) {
+      Src(cr, f.c);
+      Text(cr, f.v, f.x, 27.5 + 27);
+    }
     FillBox(cr, 920, 29, 80, 32, rgb8(178, 34, 30));
     cairo_restore(cr);
   }

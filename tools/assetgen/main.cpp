@@ -1,12 +1,16 @@
 // assetgen OUTDIR [NAME...]: paints and synthesises the catalogue's files (all, or the named
-// ones) into OUTDIR/Grafix/..., as the program embeds them. To refresh the committed files:
-//   build/tools/assetgen/assetgen . && git add Grafix
+// ones) into OUTDIR/Grafix/..., as the program embeds them, and the desktop icons into
+// OUTDIR/desktop/icons/... (not embedded; installed with the program). To refresh the committed
+// files:
+//   build/tools/assetgen/assetgen . && git add Grafix desktop
 // assetgen --map-crop X W OUT.png...: PNG crops of the painted map for review.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,22 +160,44 @@ int main(int argc, char** argv) {
   mkdir((out + "/Grafix").c_str(), 0755);
   mkdir((out + "/Grafix/Backgrds").c_str(), 0755);
   std::vector<const AssetEntry*> todo;
+  std::vector<int> icons;
   for (int i = 2; i < argc; ++i) {
-    const AssetEntry* e = FindAsset(argv[i]);
-    if (!e) {
+    if (const AssetEntry* e = FindAsset(argv[i])) {
+      todo.push_back(e);
+      continue;
+    }
+    const int* icon = std::find_if(std::begin(kIconSizes), std::end(kIconSizes),
+                                   [&](int n) { return IconPath(n) == argv[i]; });
+    if (icon == std::end(kIconSizes)) {
       std::fprintf(stderr, "assetgen: unknown file %s\n", argv[i]);
       return 2;
     }
-    todo.push_back(e);
+    icons.push_back(*icon);
   }
-  if (todo.empty())
+  if (argc == 2) {
     for (const AssetEntry& e : kAssetCatalogue) todo.push_back(&e);
+    icons.assign(std::begin(kIconSizes), std::end(kIconSizes));
+  }
   int failed = 0;
   for (const AssetEntry* e : todo) {
     try {
       failed |= Generate(*e, out);
     } catch (const std::exception& ex) {
       std::fprintf(stderr, "assetgen: %s: %s\n", e->name, ex.what());
+      failed = 1;
+    }
+  }
+  for (int n : icons) {
+    const std::string path = IconPath(n);
+    try {
+      // desktop/icons/hicolor/NxN/apps/ one folder at a time.
+      for (std::size_t k = path.find('/'); k != std::string::npos; k = path.find('/', k + 1))
+        mkdir((out + "/" + path.substr(0, k)).c_str(), 0755);
+      Raster r = PaintIcon(n);
+      Bleed(r);
+      WritePng(out + "/" + path, r, true);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "assetgen: %s: %s\n", path.c_str(), ex.what());
       failed = 1;
     }
   }

@@ -59,6 +59,11 @@ void DrawCoachSide(cairo_t* cr, const char* name);
 const Raster& MapPicture();
 float MapRail(int x, int track);
 
+// The desktop icon, square pictures of these sizes, and where each goes under the output folder.
+extern const int kIconSizes[4];
+std::string IconPath(int size);
+Raster PaintIcon(int size);
+
 // Sounds.
 std::vector<float> SynthSteam(const AssetEntry& e);
 std::vector<float> SynthCrash(const AssetEntry& e);

@@ -149,6 +149,43 @@ void Rivets(cairo_t* cr, double x0, double x1, double y, double step, Rgb c) {
   }
 }
 
+// The railway's emblem, a winged wheel of radius r centred at (cx, cy). It is symmetric about
+// its upright axis: engines and tenders are drawn mirrored when they face west, and lettering
+// would then read backwards.
+void WingedWheel(cairo_t* cr, double cx, double cy, double r, Rgb c) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  for (double side : {-1.0, 1.0}) {
+    cairo_save(cr);
+    cairo_scale(cr, side * r, r);
+    // Three feathers, the upper ones longer, sweeping outward and up.
+    for (int k = 0; k < 3; ++k) {
+      const double y0 = -0.38 + 0.34 * k;
+      cairo_move_to(cr, 0.95, y0 - 0.15);
+      cairo_curve_to(cr, 1.6, y0 - 0.3, 2.2 - 0.3 * k, y0 - 0.45 + 0.1 * k, 2.75 - 0.45 * k,
+                     y0 - 0.62 + 0.14 * k);
+      cairo_curve_to(cr, 2.1 - 0.3 * k, y0 - 0.05, 1.5, y0 + 0.12, 0.95, y0 + 0.13);
+      cairo_close_path(cr);
+    }
+    cairo_restore(cr);
+  }
+  Src(cr, c);
+  cairo_fill(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, r * 0.86, 0, 2 * kPi);
+  cairo_set_line_width(cr, r * 0.28);
+  cairo_stroke(cr);
+  for (int k = 0; k < 3; ++k) {
+    const double a = kPi * k / 3;
+    cairo_move_to(cr, -r * 0.8 * std::cos(a), -r * 0.8 * std::sin(a));
+    cairo_line_to(cr, r * 0.8 * std::cos(a), r * 0.8 * std::sin(a));
+  }
+  cairo_set_line_width(cr, r * 0.13);
+  cairo_stroke(cr);
+  Disc(cr, 0, 0, r * 0.3, c);
+  cairo_restore(cr);
+}
+
 // A spoked wheel centred at (cx, cy): tread radius r, flange to rf.
 void SpokedWheel(cairo_t* cr, double cx, double cy, double r, double rf, int spokes, double angle,
                  Rgb tyre, Rgb body, bool counterweight, double crankR) {
@@ -495,15 +532,12 @@ void DrawEngineSide(cairo_t* cr, int which, bool withWheels, double wheelAngle) 
   RoundRect(cr, g.winX0 + 3, g.winY0 + 1, g.winX1 - g.winX0 - 6, g.winY1 - g.winY0 - 2, 4);
   Src(cr, Scale(l.dark, 0.9));
   cairo_fill(cr);
-  // Hand rail along the boiler, number plate on the cab.
+  // Hand rail along the boiler, emblem plate on the cab.
   FillRect(cr, cabFront, g.boilerTop + 12, smokeBack, g.boilerTop + 13.5, rgb8(200, 200, 206));
   RoundRect(cr, (g.cabRear + cabFront) / 2 - 14, g.winY1 + 14, 28, 12, 3);
   Src(cr, l.band);
   cairo_fill(cr);
-  SetFont(cr, true, 9);
-  Src(cr, rgb8(40, 30, 10));
-  Text(cr, which == 4 ? "EXP" : std::to_string(which * 100 + 7), (g.cabRear + cabFront) / 2,
-       g.winY1 + 23.5, Align::Centre);
+  WingedWheel(cr, (g.cabRear + cabFront) / 2, g.winY1 + 20, 4, rgb8(40, 30, 10));
 
   // Buffer beams: rear under the cab, front ahead of the cylinders.
   const double rb0 = which == 3 ? 64 : 76, rb1 = rb0 + 8;
@@ -680,7 +714,7 @@ Raster PaintTender(const AssetEntry& e) {
   FillRect(cr, 182, 22, 418, 28, Scale(l.main, 0.85));
   FillRect(cr, 182, 21, 418, 23, l.band);
   FillRect(cr, 98, 24, 182, 27, Scale(l.main, 0.7));
-  // Lining panel and lettering.
+  // Lining panel with the emblem between two lines.
   Rect(cr, 106, 36, 410, 82);
   Src(cr, l.band);
   cairo_set_line_width(cr, 1.5);
@@ -688,9 +722,9 @@ Raster PaintTender(const AssetEntry& e) {
   Rect(cr, 110, 40, 406, 78);
   cairo_set_line_width(cr, 0.7);
   cairo_stroke(cr);
-  SetSerifFont(cr, 20);
-  Src(cr, l.band);
-  Text(cr, "LARKHAVEN", 258, 67, Align::Centre);
+  WingedWheel(cr, 258, 60, 12, l.band);
+  FillRect(cr, 126, 59.5, 214, 61, l.band);
+  FillRect(cr, 302, 59.5, 390, 61, l.band);
   // Water filler hatch at the rear end.
   FillRect(cr, 118, 16, 146, 26, rgb8(50, 50, 54));
   FillRect(cr, 114, 14, 150, 17, rgb8(80, 80, 86));

@@ -373,7 +373,9 @@ Raster PaintHeadLight(const AssetEntry& e) {
       const double phi = std::atan2(std::abs(dx), dy) * 180 / kPi;
       double a = std::pow(std::max(0.0, 1 - d / 512), 1.3) * std::exp(-(phi / 14) * (phi / 14)) +
                  0.9 * std::exp(-d * d / (2 * 20.0 * 20.0));
-      a = std::min(1.0, a);
+      // The handle lies on the top edge: the glow fades in below it instead of being cut off
+      // there, or every lamp would show a straight line through its apex.
+      a = Smooth(2, 28, dy) * std::min(1.0, a);
       if (x < 2 || y < 2 || x >= e.width - 2 || y >= e.height - 2) a = 0;
       std::uint8_t* p = r.at(x, y);
       p[0] = p[1] = p[2] = 255;

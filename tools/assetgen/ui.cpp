@@ -1,5 +1,6 @@
 // Interface pictures: data bars, icons, completion panels, title, controls and help texts.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "painters.h"
@@ -301,6 +302,18 @@ struct KeyRow {
   const char* action;
 };
 
+// Scrolled to the end, the help and controls windows show their Close button over the lowest
+// rows of the picture panel: the button's top stands 75 px above the window's bottom edge and the
+// scroll panel ends 50 px above it. A blank band of those 75 rows keeps every line well clear.
+constexpr double kCloseButtonBand = 75;
+
+// Fails when the text of a page reaches into the band; `textEnd` is the lowest ink row.
+void CheckBottomBand(const char* name, double textEnd, double panelH) {
+  if (textEnd > panelH - kCloseButtonBand)
+    throw std::runtime_error(std::string(name) + ": text reaches row " + std::to_string(textEnd) +
+                             ", under the Close button");
+}
+
 const KeyRow kKeys[] = {
     {"Right arrow",
      "Throttle one notch toward the right of the screen (east). Hold to repeat. With the "
@@ -370,30 +383,32 @@ Raster PaintControls(const AssetEntry& e) {
     SetFont(cr, true, 16);
     Text(cr, k.key, 44, y);
     SetFont(cr, false, 16);
-    y = Wrap(cr, k.action, 40 + keyW + 12, y, e.width - 80 - keyW - 12, 20) + 6;
+    y = Wrap(cr, k.action, 40 + keyW + 12, y, e.width - 80 - keyW - 12, 20) + 5;
   }
-  y += 14;
+  y += 10;
   SetFont(cr, true, 20);
   Text(cr, "Mouse", 40, y);
-  y += 28;
+  y += 27;
   SetFont(cr, false, 16);
   y = Wrap(cr,
            "Scrolling: rest the pointer at the left or right edge of the screen to scroll the "
            "map (upper band) or the side view (lower band); it scrolls faster the longer it "
            "rests.",
-           40, y, e.width - 80, 21) +
-      8;
+           40, y, e.width - 80, 20) +
+      6;
   y = Wrap(cr,
            "Coupling: in the map, point at the gap between two cars. A red cross means the pair "
            "is not coupled: click to couple. A yellow ring means it is coupled: click to "
            "uncouple. A small grey ring means there is no coupler pair.",
-           40, y, e.width - 80, 21) +
-      8;
+           40, y, e.width - 80, 20) +
+      6;
   y = Wrap(cr,
            "The car on the right must be standing. An engine and its tender never part. In "
            "MailTrain only the joint between the mail train's engine or tender and its first "
            "car can be opened.",
-           40, y, e.width - 80, 21);
+           40, y, e.width - 80, 20);
+  // The window's panel shows the top 1050 rows.
+  CheckBottomBand(e.name, y - 20 + 5, 1050);
   return c.raster();
 }
 
@@ -572,9 +587,9 @@ Raster PaintHelpText(const AssetEntry& e) {
     } else if (p.kind == 3) {
       // The four engines in profile, with their names.
       const char* names[4] = {
-          "No. 107  American 4-4-0, red: quick and light, for passenger trains.",
-          "No. 207  Mogul 2-6-0, green: a mixed-traffic engine.",
-          "No. 307  Consolidation 2-8-0, blue: slow, strong and sure-footed, for freight.",
+          "American 4-4-0, red: quick and light, for passenger trains.",
+          "Mogul 2-6-0, green: a mixed-traffic engine.",
+          "Consolidation 2-8-0, blue: slow, strong and sure-footed, for freight.",
           "The express, black and gold: fast, and it keeps its own timetable."};
       for (int k = 0; k < 4; ++k) {
         cairo_save(cr);
@@ -630,8 +645,8 @@ Raster PaintHelpText(const AssetEntry& e) {
       y += 68 * 736.0 / 1920 + 20;
     }
   }
-  // The rows the panel repeats at its bottom stay plain.
-  if (y > e.height - 30) std::fprintf(stderr, "assetgen: help text overflows (%g)\n", y);
+  // The window's panel is 5390 rows: it repeats the picture's plain top rows below the last one.
+  CheckBottomBand(e.name, y, 5390);
   return Opaque(c.raster());
 }
 
