@@ -1,8 +1,12 @@
 // Where the drawing code relies on a picture's content: holes, wheel radii, dark value boxes,
-// plain bands and transparent rows, read from the embedded files.
+// plain bands and transparent rows; and what a player would see as a flaw: hard lamp edges,
+// lettering that mirrors, figures the game never shows, text under a button. All read from the
+// embedded files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -199,5 +203,83 @@ TEST(Alignment, TunnelCoversAreOpaqueOverTheTunnel) {
     for (std::size_t i = 0; i < d.rgba.size(); i += 4)
       black += d.rgba[i] == 0 && d.rgba[i + 1] == 0 && d.rgba[i + 2] == 0;
     EXPECT_LT(black, static_cast<long>(d.rgba.size() / 4)) << name << " is not all open ground";
+  }
+}
+
+TEST(Looks, HeadlightFadesToNothingAtItsHandleAndBorder) {
+  // Drawn additively, any step in the glow shows as a line; the handle is on the top edge.
+  const plat::Decoded d = Load("Grafix/HeadLight.png");
+  ASSERT_EQ(d.width, 512);
+  auto a = [&](int x, int y) { return static_cast<int>(Px(d, x, y)[3]); };
+  for (int k = 0; k < 512; ++k)
+    for (int edge = 0; edge < 2; ++edge) {
+      ASSERT_EQ(a(k, edge), 0) << "top edge at " << k;
+      ASSERT_EQ(a(k, 511 - edge), 0) << "bottom edge at " << k;
+      ASSERT_EQ(a(edge, k), 0) << "left edge at " << k;
+      ASSERT_EQ(a(511 - edge, k), 0) << "right edge at " << k;
+    }
+  int steepest = 0, sx = 0, sy = 0;
+  for (int y = 1; y < 512; ++y)
+    for (int x = 1; x < 512; ++x) {
+      const int step = std::max(std::abs(a(x, y) - a(x, y - 1)), std::abs(a(x, y) - a(x - 1, y)));
+      if (step > steepest) steepest = step, sx = x, sy = y;
+    }
+  EXPECT_LE(steepest, 40) << "a step of " << steepest << " at " << sx << "," << sy;
+  EXPECT_EQ(a(256, 40), 255) << "the lamp is at full strength just below its apex";
+}
+
+TEST(Looks, MirroredPicturesCarryNoLettering) {
+  // West-facing engines and tenders are drawn mirrored: what stands on the cab plate and the
+  // tender panel must read the same both ways. `axis2` is twice the mirror line's x.
+  const struct {
+    const char* name;
+    int axis2, x0, x1, y0, y1;
+  } cases[] = {{"Grafix/LocoAmer.png", 232, 105, 127, 166, 174},
+               {"Grafix/LocoMogul.png", 231, 104, 127, 170, 178},
+               {"Grafix/LocoCons.png", 218, 98, 120, 170, 178},
+               {"Grafix/LocoExp.png", 232, 105, 127, 166, 174},
+               {"Grafix/TendAmr2.png", 516, 112, 404, 42, 78},
+               {"Grafix/TendMog2.png", 516, 112, 404, 42, 78},
+               {"Grafix/TendCon2.png", 516, 112, 404, 42, 78},
+               {"Grafix/TendExp2.png", 516, 112, 404, 42, 78}};
+  for (const auto& c : cases) {
+    const plat::Decoded d = Load(c.name);
+    int worst = 0;
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x)
+        for (int k = 0; k < 4; ++k)
+          worst = std::max(worst, std::abs(Px(d, x, y)[k] - Px(d, c.axis2 - 1 - x, y)[k]));
+    EXPECT_LE(worst, 32) << c.name << " differs from its mirror image";
+  }
+}
+
+TEST(Looks, HelpOverlayShowsTheFrameRateOfA60HzDisplay) {
+  // The FRAMES box of the help picture's data bar: two digits from its left edge, then dark.
+  const plat::Decoded help = Load("Grafix/LK4Help.jpg");
+  int lit = 0, ink = 0;
+  for (int y = 295; y <= 308; ++y) {
+    for (int x = 944; x <= 963; ++x) ink += Lum(Px(help, x, y)) > 100;
+    for (int x = 966; x <= 982; ++x) lit += Lum(Px(help, x, y)) > 50;
+  }
+  EXPECT_GT(ink, 40) << "a figure stands in the box";
+  EXPECT_EQ(lit, 0) << "more than two digits";
+}
+
+TEST(Looks, TextPagesLeaveTheRowsUnderTheCloseButtonBlank) {
+  // Scrolled to the end, the Close button (75 px above the window's bottom) stands over the
+  // panel's last rows (the panel ends 50 px above it); the panel repeats the picture where it
+  // is the taller. Those 75 rows stay plain so that every line scrolls clear of the button.
+  const struct {
+    const char* name;
+    int panelH;
+  } cases[] = {{"Grafix/ControlsText.png", 1050}, {"Grafix/HelpText5.png", 5390}};
+  for (const auto& c : cases) {
+    const plat::Decoded d = Load(c.name);
+    ASSERT_GT(d.height, 0) << c.name;
+    const std::uint8_t* paper = Px(d, 0, (c.panelH - 1) % d.height);
+    for (int row = c.panelH - 75; row < c.panelH; ++row)
+      for (int x = 0; x < d.width; ++x)
+        ASSERT_EQ(std::memcmp(Px(d, x, row % d.height), paper, 3), 0)
+            << c.name << ": ink at " << x << "," << row % d.height;
   }
 }

@@ -21,8 +21,15 @@ std::vector<char> Bytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-const char* kFiles[] = {"Grafix/Triangle.png", "Grafix/WheelPilot.png", "Grafix/Smoke2aa.png",
-                        "Grafix/CoalTend.png", "Grafix/Coupling.ogg",   "Grafix/BellDingDong.wav"};
+const char* kFiles[] = {"Grafix/Triangle.png",
+                        "Grafix/WheelPilot.png",
+                        "Grafix/Smoke2aa.png",
+                        "Grafix/CoalTend.png",
+                        "Grafix/HeadLight.png",
+                        "Grafix/Coupling.ogg",
+                        "Grafix/BellDingDong.wav",
+                        "desktop/icons/hicolor/48x48/apps/larkhaven.png",
+                        "desktop/icons/hicolor/256x256/apps/larkhaven.png"};
 
 }  // namespace
 #endif
@@ -45,7 +52,7 @@ TEST(Generator, IsDeterministicAndMatchesTheCommittedFiles) {
     ASSERT_FALSE(runs[0][i].empty()) << kFiles[i];
     EXPECT_EQ(runs[0][i], runs[1][i]) << kFiles[i] << " differs between two runs";
     EXPECT_EQ(runs[0][i], Bytes(fs::path(LK_SOURCE_DIR) / kFiles[i]))
-        << kFiles[i] << " is not what the generator writes now: run assetgen and commit Grafix/";
+        << kFiles[i] << " is not what the generator writes now: run assetgen and commit it";
   }
   fs::remove_all(base);
 #endif
