@@ -1,9 +1,21 @@
 // The desktop icon: the red American engine in profile on a round badge of sky with a gold rim.
 // Painted as shapes at every size rather than scaled down, and kept to a few bold parts so that it
 // still reads as a steam engine at 48 pixels.
+#include <utility>
+
 #include "painters.h"
 
 namespace ag {
+namespace {
+
+void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, Rgb c) {
+  for (const auto& [x, y] : points) cairo_line_to(cr, x, y);
+  cairo_close_path(cr);
+  Src(cr, c);
+  cairo_fill(cr);
+}
+
+}  // namespace
 
 const int kIconSizes[4] = {48, 64, 128, 256};
 
@@ -67,28 +79,14 @@ Raster PaintIcon(int size) {
   Src(cr, brass);
   cairo_fill(cr);
   // Funnel chimney on the smokebox.
-  cairo_move_to(cr, 180, 62);
-  cairo_line_to(cr, 212, 62);
-  cairo_line_to(cr, 201, 90);
-  cairo_line_to(cr, 201, 102);
-  cairo_line_to(cr, 191, 102);
-  cairo_line_to(cr, 191, 90);
-  cairo_close_path(cr);
-  Src(cr, iron);
-  cairo_fill(cr);
+  FillPolygon(cr, {{180, 62}, {212, 62}, {201, 90}, {201, 102}, {191, 102}, {191, 90}}, iron);
   FillRect(cr, 178, 58, 214, 65, rgb8(70, 70, 78));
   // Headlamp.
   FillRect(cr, 208, 86, 224, 104, iron);
   Disc(cr, 221, 95, 6, rgb8(255, 236, 160));
 
   // Cowcatcher.
-  cairo_move_to(cr, 210, 160);
-  cairo_line_to(cr, 220, 160);
-  cairo_line_to(cr, 244, 192);
-  cairo_line_to(cr, 210, 192);
-  cairo_close_path(cr);
-  Src(cr, steel);
-  cairo_fill(cr);
+  FillPolygon(cr, {{210, 160}, {220, 160}, {244, 192}, {210, 192}}, steel);
 
   // Two large drivers and a pilot wheel: a steel tyre round a red centre with a gold hub.
   auto wheel = [&](double cx, double cy, double r) {
