@@ -1,11 +1,12 @@
 // The side view's surroundings: sky, tunnels, fuelling station, track bed, roundhouse walls, rail
 // ends, snow bank, falling snow and rain, the mail-stop frames, the cursor and the crash text; with
 // the rain and coal-slide sounds.
+#include "draw/side_scenery.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "draw/draw.h"
-#include "draw/side_view.h"
+#include "draw/side_camera.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/maths.h"
@@ -93,11 +94,6 @@ int FlakeCount(int intensity) {
 }
 
 }  // namespace
-
-double SideP(const Game& g, double mx) {
-  const int f = g.NOS;
-  return g.XS[f] + 10.8 * (mx - g.XX[f]) / CosD(g.RR[f]);
-}
 
 void SideSky(Game& g) {
   const int s = g.YSNO[g.LL] + g.YRAN[g.LL];

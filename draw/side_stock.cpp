@@ -1,10 +1,11 @@
 // The side-view pictures of one car: locomotives with bell, lamps, wheels, rods, sand and whistle
 // steam; tenders with their coal; coaches with lit windows; the mail car's door; coupling bars
 // and the tail lamps at the ends of each train.
+#include "draw/side_stock.h"
+
 #include <algorithm>
 
 #include "draw/draw.h"
-#include "draw/side_view.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
 #include "sim/assets.h"

@@ -1,11 +1,12 @@
-// The side view: its camera, the light of the band, where each car stands in it (XS), which cars
-// are drawn in which depth layer and how opaque (Bal), and the rolling clank of the nearest car.
-#include "draw/side_view.h"
-
+// The side view: the light of the band, where each car stands in it (XS), which cars are drawn in
+// which depth layer and how opaque (Bal), and the rolling clank of the nearest car.
 #include <algorithm>
 #include <cmath>
 
 #include "draw/draw.h"
+#include "draw/side_camera.h"
+#include "draw/side_scenery.h"
+#include "draw/side_stock.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
@@ -173,15 +174,6 @@ void DrawCars(Game& g) {
 
 int CompareSVW(const SVW& a, const SVW& b) {
   return a.Mag - b.Mag;
-}
-
-void SideTransform(Game& g) {
-  plat::Graphics& gfx = *g.sys.gfx;
-  const double q = g.SS[g.NOS];
-  gfx.setZoom(g.GB);
-  gfx.setScreenRotation(g.SS[g.NOS]);
-  gfx.setScreenFocus(static_cast<float>(g.GWH - static_cast<double>(g.XOS) * g.GB),
-                     static_cast<float>(0.95 * g.GH + SinD(q) * g.XOS * g.GB));
 }
 
 byte ColorSIDE(Game& g, int i) {
