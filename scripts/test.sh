@@ -19,8 +19,17 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'x11|slow'
 
-# Tests that need a real X server (GUI windows, the program end to end).
+# Tests that need a real X server (GUI windows, the program end to end): on a bare X server, then
+# under a window manager, as every player's desktop has one. Openbox touches the file once it
+# manages the screen.
 if ctest --test-dir build/ci -N -L x11 | grep -q 'Total Tests: [1-9]'; then
   xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/ci --output-on-failure -L x11
+  wm_ready=$(mktemp -u)
+  xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '
+    openbox --startup "touch $0" &
+    for i in $(seq 100); do [ -e "$0" ] && break; sleep 0.1; done
+    [ -e "$0" ] || { echo "openbox did not start" >&2; exit 1; }
+    ctest --test-dir build/ci --output-on-failure -L x11' "$wm_ready"
+  rm -f "$wm_ready"
 fi

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 using plat::ButtonKind;
@@ -72,9 +73,11 @@ struct TestWindow {
   explicit TestWindow(int w = 400, int h = 300,
                       unsigned style = plat::WindowStyle::TitleBar | plat::WindowStyle::Center)
       : win(Gui().createWindow("test", 0, 0, w, h, nullptr, style)) {}
+  // Under a window manager the window is mapped and given the focus some time after it was
+  // shown; the tests start once it has the focus, as it has at once without one.
   void show() {
     gui.activateWindow(win);
-    RunUntil([&] { return gtk_widget_get_mapped(gui.widget(win)); });
+    RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(gui.widget(win))); });
     gui.drain();
   }
   ~TestWindow() {
@@ -206,16 +209,20 @@ TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
       t.show();
       GtkWidget* w = gui.widget(t.win);
       Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+      std::optional<TestWindow> elsewhere;
       if (!focused) {
-        // No window takes the keyboard: the release goes nowhere.
-        XSetInputFocus(x, 0, RevertToParent, CurrentTime);  // focus None
-        XSync(x, False);
+        // Another window takes the keyboard, and the release goes there. (Focus on no window at
+        // all a window manager would hand back at once.)
+        elsewhere.emplace(200, 100);
+        elsewhere->show();
         ASSERT_TRUE(RunUntil([&] { return !gtk_window_is_active(GTK_WINDOW(w)); })) << key;
       }
       SendKey(w, keyval);  // a repeat
       gui.drain();
       EXPECT_EQ(gui.queuedEvents(), 0u) << key;
       ASSERT_TRUE(RunUntil([&] { return !Down(sym); })) << key;
+      gui.drain();
+      EXPECT_EQ(gui.queuedEvents(), 0u) << key;
       if (focused) {
         SendKey(w, keyval, GdkModifierType(0), GDK_KEY_RELEASE);
       } else {

@@ -22,6 +22,11 @@
 #include <vector>
 
 #include "platform/image.h"
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#undef Status
+#undef None
 
 extern char** environ;
 
@@ -55,21 +60,33 @@ struct Rect {
   bool found() const { return x >= 0; }
 };
 
-// The visible windows whose name matches `name` (a regular expression), as the X server has them.
+// The visible windows whose name matches `name` (a regular expression), with the place of their
+// client area on the screen. Under a window manager xdotool's own geometry counts the frame's
+// offset twice; the X server's translation to the root window does not.
 std::vector<Rect> Windows(const std::string& name) {
   std::vector<Rect> out;
-  FILE* p =
-      popen(("xdotool search --onlyvisible --name '" + name + "' getwindowgeometry %@ 2>/dev/null")
-                .c_str(),
-            "r");
-  if (!p) return out;
-  Rect r;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) {
-    if (std::sscanf(line, " Position: %d,%d", &r.x, &r.y) == 2) continue;
-    if (std::sscanf(line, " Geometry: %dx%d", &r.w, &r.h) == 2) out.push_back(r);
+  Display* x = XOpenDisplay(nullptr);
+  FILE* p = popen(("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").c_str(), "r");
+  if (x && p) {
+    // A window may close between the search and the question: its error is not fatal here.
+    const auto keep = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    unsigned long id = 0;
+    while (std::fscanf(p, "%lu", &id) == 1) {
+      XWindowAttributes a;
+      Window child;
+      Rect r;
+      if (XGetWindowAttributes(x, id, &a) &&
+          XTranslateCoordinates(x, id, a.root, 0, 0, &r.x, &r.y, &child)) {
+        r.w = a.width;
+        r.h = a.height;
+        out.push_back(r);
+      }
+    }
+    XSync(x, False);
+    XSetErrorHandler(keep);
   }
-  pclose(p);
+  if (p) pclose(p);
+  if (x) XCloseDisplay(x);
   return out;
 }
 
