@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox imagemagick
+  desktop-file-utils
 )
 
 missing=()

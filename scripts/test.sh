@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors and runs every test: the plain build,
-# the build with AddressSanitizer and UndefinedBehaviorSanitizer, and the tests that need an
-# X server inside xvfb-run.
+# its install into a desktop, the build with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the tests that need an X server inside xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +12,9 @@ jobs=$(nproc)
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLK_WERROR=ON
 cmake --build build/ci -j "$jobs"
 ctest --test-dir build/ci --output-on-failure -j "$jobs" -LE x11
+
+# The install into a desktop: program, menu entry and icons under a temporary prefix.
+bash scripts/check-install.sh build/ci
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLK_WERROR=ON -DLK_SANITIZE=ON \
   -DLK_BENCH=OFF -DLK_TOOLS=OFF

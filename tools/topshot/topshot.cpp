@@ -1,5 +1,6 @@
-// Renders the play screen of a dispatcher game offscreen with the real drawing layer and artwork,
-// at noon and at midnight, and writes each frame as a PNG: topshot [folder] (default /tmp).
+// Renders the play screen of a dispatcher game and of a free-play train offscreen with the real
+// drawing layer and artwork, at noon and at midnight, and writes each frame as a PNG, the top view
+// with the data bar (topview_*) and the whole screen (play_*): topshot [folder] (default /tmp).
 #include <png.h>
 
 #include <cstdio>
@@ -101,18 +102,23 @@ int main(int argc, char** argv) {
     for (const Shot& s : shots) {
       g.CLOK = s.clok;
       for (int f = 0; f < 2; ++f) Frame(g);
-      gfx.cls();
-      DRAWTop(g);
-      DRAWMid(g);
-      gfx.finish();
-      const std::vector<std::uint8_t> px = gfx.readPixels(0, 0, g.GW, g.GH);
-      const std::string path = folder + "/topview_" + sc.name + "_" + s.when + ".png";
-      if (!WritePng(path, g.GW, g.GH, px)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return 1;
+      // The top view with the data bar, then the whole play screen as the player sees it.
+      for (const bool whole : {false, true}) {
+        gfx.cls();
+        DRAWTop(g);
+        if (whole) DRAWBot(g);
+        DRAWMid(g);
+        gfx.finish();
+        const std::vector<std::uint8_t> px = gfx.readPixels(0, 0, g.GW, g.GH);
+        const std::string path =
+            folder + (whole ? "/play_" : "/topview_") + sc.name + "_" + s.when + ".png";
+        if (!WritePng(path, g.GW, g.GH, px)) {
+          std::fprintf(stderr, "cannot write %s\n", path.c_str());
+          return 1;
+        }
+        std::printf("%s: CLOK %d, LGHT %.5f, engine %d at x %.1f speed %.1f, camera %.1f\n",
+                    path.c_str(), g.CLOK, g.LGHT, g.LL, g.XX[g.LL], g.XTd[g.LL], g.XM + g.XOT);
       }
-      std::printf("%s: CLOK %d, LGHT %.5f, engine %d at x %.1f speed %.1f, camera %.1f\n",
-                  path.c_str(), g.CLOK, g.LGHT, g.LL, g.XX[g.LL], g.XTd[g.LL], g.XM + g.XOT);
     }
   }
   return 0;
