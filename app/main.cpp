@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/sdl/gl_graphics.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/termination.h"
 #include "sim/assets.h"
 #include "sim/catalogue.h"
 #include "sim/game.h"
@@ -51,13 +52,19 @@ int Run() {
 
 }  // namespace
 
+// Whatever ends the program ends it here: a failure (a missing display, a damaged embedded file,
+// one re-thrown from a worker thread) as one line naming it and status 1, never an abort.
 int main() {
+  // Before SDL starts, which would otherwise take SIGINT and SIGTERM for itself.
+  plat::CatchTermination();
   try {
     return Run();
   } catch (const ExitRequest& e) {
     return e.status;
-  } catch (const plat::RuntimeError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 255;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Larkhaven: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Larkhaven: an unknown error ended the program\n");
   }
+  return 1;
 }

@@ -4,13 +4,14 @@
 #include "sim/game.h"
 #include "sim/sim.h"
 
-// Preference and saved-game file "LK4prefsD" in the per-user preference folder.
+// Preference and saved-game file "LK4prefsD" in the per-user preference folder. The writers tell
+// whether the file now holds what they wrote; a failure has been reported to the player.
 void SetPathes(Game& g);
 void InitLKprefs(Game& g);
 void ReadLKprefs(Game& g);
 void ReadLKdata(Game& g);
-void WritLKprefs(Game& g);
-void WritLKdatas(Game& g);
+bool WritLKprefs(Game& g);
+bool WritLKdatas(Game& g);
 
 constexpr const char* kPrefsFile = "LK4prefsD";
 constexpr int kPrefsSettingsEnd = 79;  // bytes 0..78 hold the settings
@@ -37,6 +38,10 @@ void Resolution(Game& g);
 
 // Opens one screen: a window above, or play.
 Screen RunScreen(Game& g, Screen s);
+
+// What application terminate does in the title window: the game is saved when save-on-quit is
+// set, then the run ends (with status 1 when that save failed).
+[[noreturn]] void TerminateRun(Game& g);
 
 // The maker's donation page, shown by the donation window.
 constexpr const char* kDonationPage = "https://larkhaven.example/donate";

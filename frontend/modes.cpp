@@ -348,7 +348,8 @@ Screen Dispatcher(Game& g) {
       g.XTRND = 1;
       g.NCarD = g.NCar;
       g.CLOKD = g.CLOK;
-      g.SCORD = g.SCORE;
+      // A lower score of the game in play never takes the best one away.
+      g.SCORD = std::max(g.SCORD, g.SCORE);
       g.sys.clock->delay(300);
       return w.leave(Screen::Title);
     } else if (s == w.ok) {

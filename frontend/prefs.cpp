@@ -1,23 +1,35 @@
 // The preference file: a fixed layout of little-endian int32 and single bytes. One description
 // of the layout serves both reading and writing, so the two cannot drift apart.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
+#include "platform/gui.h"
 #include "platform/maths.h"
 
 namespace {
 
 constexpr const char* kHeader = "[LKHV]";
 
+// Truncation toward zero, held at the ends of int32: the largest stored whole number reads back
+// as 2^31 in a float, which must be written back as it was read, not wrapped.
+std::int32_t Whole(float v) {
+  if (!(v == v)) return 0;  // NaN
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return Trunc(v);
+}
+
 struct Writer {
   plat::Stream& s;
   void i32(std::int32_t v) { s.writeInt(v); }
-  void i32(float v) { s.writeInt(Trunc(v)); }
+  void i32(float v) { s.writeInt(Whole(v)); }
   void u8(byte v) { s.writeByte(v); }
   void u8(std::int32_t v) { s.writeByte(v); }
-  void u8(float v) { s.writeByte(Trunc(v)); }
+  void u8(float v) { s.writeByte(Whole(v)); }
   void packed(byte flag, byte second) { s.writeByte(flag + 10 * second); }
 };
 
@@ -139,6 +151,13 @@ void Unpack(byte& flag, byte& second) {
   }
 }
 
+// A fault that costs the player what the file keeps: on standard error, and in a message window
+// for the player who started the game from a desktop menu and never sees standard error.
+void Tell(Game& g, const std::string& text) {
+  std::fprintf(stderr, "Larkhaven: %s\n", text.c_str());
+  if (g.sys.gui) g.sys.gui->showMessage("Larkhaven", text);
+}
+
 void Damaged(const Game& g, const char* what) {
   std::fprintf(stderr,
                "Larkhaven: %s%s is damaged: %s. The file stays as it is until the game saves.\n",
@@ -147,6 +166,7 @@ void Damaged(const Game& g, const char* what) {
 
 // Opens the file and reads its first line into Check; the stream when the header is right.
 std::unique_ptr<plat::Stream> OpenWithHeader(Game& g) {
+  if (!g.prefsUsable) return nullptr;
   auto s = g.sys.files->readFile(kPrefsFile);
   if (!s) return nullptr;
   g.Check = s->readLine();
@@ -170,12 +190,22 @@ void SetPathes(Game& g) {
   g.Path = g.sys.files->preferenceFolder(g.MyCompany);
 }
 
+// Without its folder, or with something in the file's place that cannot be read, the run goes on
+// without the file: never written anywhere else, and what stands there is left as it is.
 void InitLKprefs(Game& g) {
   plat::Files& f = *g.sys.files;
+  const auto unusable = [&](const std::string& what) {
+    g.prefsUsable = false;
+    Tell(g, what + ": " + f.lastError().reason + ". The game plays on with what it has, but " +
+                "saves nothing.");
+  };
   g.Dirc = f.folderExists(g.Path) ? 1 : 0;
-  if (g.Dirc == 0) f.createDir(g.Path, true);
-  f.changeDir(g.Path);
-  if (!f.readFile(kPrefsFile)) f.createFile(kPrefsFile);
+  if ((g.Dirc == 0 && !f.createDir(g.Path, true)) || !f.changeDir(g.Path))
+    return unusable("Cannot use the preference folder " + g.Path);
+  if (f.readFile(kPrefsFile)) return;
+  const std::string file = g.Path + kPrefsFile;
+  if (!f.lastError().missing) return unusable("Cannot read " + file);
+  if (!f.createFile(kPrefsFile)) unusable("Cannot create " + file);
 }
 
 // A file cut short or holding values outside the game's tables is reported and left unread,
@@ -232,20 +262,23 @@ void ReadLKdata(Game& g) {
   if (g.XM < 1) g.INITL = 1;
 }
 
-void WritLKprefs(Game& g) {
-  auto s = g.sys.files->writeFile(kPrefsFile);
-  if (!s) {
-    std::fprintf(stderr, "Larkhaven: cannot write %s%s\n", g.Path.c_str(), kPrefsFile);
-    return;
-  }
-  s->writeLine(kHeader);
-  Writer w{*s};
+// The file is made whole in memory and put in place in one step, so that no moment of a save
+// leaves less than the old file or the whole new one.
+bool WritLKprefs(Game& g) {
+  if (!g.prefsUsable) return false;
+  plat::BufferStream s;
+  s.writeLine(kHeader);
+  Writer w{s};
   Settings(w, g);
   SavedGame(w, g);
-  s->close();
+  plat::Files& f = *g.sys.files;
+  if (f.replaceFile(kPrefsFile, s.bytes())) return true;
+  Tell(g, "The game could not be saved to " + g.Path + kPrefsFile + ": " + f.lastError().reason +
+              ".");
+  return false;
 }
 
-void WritLKdatas(Game& g) {
+bool WritLKdatas(Game& g) {
   const int h = (g.HISTORY + 128) % 256;
   // A slot never recorded in this run holds nothing; restoring it would replace the saved game
   // by an empty one, so the game in memory is written as it is.
@@ -267,5 +300,5 @@ void WritLKdatas(Game& g) {
     g.XOT = static_cast<float>(g.XOTO[h]);
     g.XM = static_cast<float>(g.XMO[h]);
   }
-  WritLKprefs(g);
+  return WritLKprefs(g);
 }

@@ -24,6 +24,8 @@ Screen RunScreen(Game& g, Screen s) {
       return Purchase(g);
     case Screen::SaveWind:
       return SaveWind(g);
+    case Screen::Terminate:
+      TerminateRun(g);
   }
   return Screen::Title;
 }

@@ -87,6 +87,10 @@ Screen TextWindow(Game& g, const char* title, const char* picture, int panelH, b
 
 }  // namespace
 
+void TerminateRun(Game& g) {
+  Finish(g, g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0);
+}
+
 Screen TitleChoices(Game& g) {
   plat::Gui& gui = *g.sys.gui;
   g.sys.rng->seedRnd(g.sys.clock->milliSecs());
@@ -134,17 +138,14 @@ Screen TitleChoices(Game& g) {
   };
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) {
-      if (g.SAVEQT == 1) WritLKdatas(g);
-      Finish(g);
-    }
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == quit)) {
       if (g.SAVEQT == 1) {
-        WritLKdatas(g);
+        const bool saved = WritLKdatas(g);
         g.sys.clock->delay(100);
         gui.freeGadget(win);
         g.sys.gfx->endGraphics();
-        Finish(g);
+        Finish(g, saved ? 0 : 1);
       }
       g.sys.clock->delay(100);
       return leave(Screen::SaveWind);
@@ -183,27 +184,27 @@ Screen SaveWind(Game& g) {
   Gadget* no = Button(gui, win, "NO", 150, 138, 100, 30, ButtonKind::Push, 14);
   Gadget* yes = Button(gui, win, "YES", 280, 138, 100, 30, ButtonKind::Ok, 14);
   gui.activateWindow(win);
-  auto end = [&] {
+  auto end = [&](bool saved) {
     gui.freeGadget(win);
     g.sys.gfx->endGraphics();
-    Finish(g);
+    Finish(g, saved ? 0 : 1);
   };
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) end();
+    if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) end(true);
     if (e.id != EventId::GadgetAction) continue;
     if (e.source == yes) {
-      WritLKdatas(g);
+      const bool saved = WritLKdatas(g);
       g.sys.clock->delay(200);
-      end();
+      end(saved);
     }
     if (e.source == no) {
       // The game saved before goes back into the file with the current settings.
       ReadLKdata(g);
       g.sys.clock->delay(200);
-      WritLKprefs(g);
+      const bool saved = WritLKprefs(g);
       g.sys.clock->delay(200);
-      end();
+      end(saved);
     }
   }
 }
@@ -220,9 +221,10 @@ Screen Purchase(Game& g) {
                       plat::Edge::Aligned);
   gui.htmlViewGo(view, kDonationPage);
   gui.activateWindow(win);
+  // Leaving here ends the run, so it saves first as the title window's way out does.
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) TerminateRun(g);
   }
 }
 

@@ -4,7 +4,7 @@
 
 namespace plat {
 
-// An error nothing in the game handles: the entry point prints it and exits with status 255.
+// An error nothing in the game handles: the entry point prints it and exits with status 1.
 struct RuntimeError : std::runtime_error {
   explicit RuntimeError(const std::string& msg) : std::runtime_error(msg) {}
 };

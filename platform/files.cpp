@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,28 @@ void Stream::writeLine(const std::string& text) {
   write("\r\n", 2);
 }
 
+// --- BufferStream ------------------------------------------------------------------------------
+
+std::int64_t BufferStream::seek(std::int64_t pos) {
+  pos_ = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, size()));
+  return static_cast<std::int64_t>(pos_);
+}
+
+std::size_t BufferStream::read(void* dst, std::size_t n) {
+  const std::size_t got = std::min(n, buf_.size() - pos_);
+  if (got) std::memcpy(dst, buf_.data() + pos_, got);
+  pos_ += got;
+  return got;
+}
+
+std::size_t BufferStream::write(const void* src, std::size_t n) {
+  if (readOnly_) return 0;
+  if (pos_ + n > buf_.size()) buf_.resize(pos_ + n);
+  if (n) std::memcpy(buf_.data() + pos_, src, n);
+  pos_ += n;
+  return n;
+}
+
 // --- ByteStream --------------------------------------------------------------------------------
 
 std::int64_t ByteStream::seek(std::int64_t pos) {
@@ -96,9 +119,22 @@ std::unique_ptr<Stream> Embedded::openEmbedded(const std::string& name) const {
   return std::make_unique<ByteStream>(e->data, e->size);
 }
 
+// --- Files -------------------------------------------------------------------------------------
+
+bool Files::fail(std::string reason, bool missing) {
+  error_ = FileError{missing, std::move(reason)};
+  return false;
+}
+
+bool Files::failErrno(int err) {
+  return fail(std::strerror(err), err == ENOENT);
+}
+
 // --- Disk files --------------------------------------------------------------------------------
 
 namespace {
+
+constexpr const char* kNotRegular = "it is not a regular file";
 
 class FileStream final : public Stream {
  public:
@@ -142,6 +178,42 @@ bool isDir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens a regular file, never waiting: a FIFO with no writer at the other end would hold a plain
+// open for ever. -1 with errno set, or with `notRegular` when something else stands there.
+int openRegular(const std::string& path, int flags, bool& notRegular) {
+  notRegular = false;
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    notRegular = true;
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t at = path.rfind('/');
+  if (at == std::string::npos) return ".";
+  return at == 0 ? "/" : path.substr(0, at);
+}
+
 }  // namespace
 
 std::string DiskFiles::resolve(const std::string& path) const {
@@ -151,12 +223,17 @@ std::string DiskFiles::resolve(const std::string& path) const {
 }
 
 std::unique_ptr<Stream> DiskFiles::readFile(const std::string& path) {
-  const std::string p = resolve(path);
-  std::FILE* f = std::fopen(p.c_str(), "rb");
-  if (!f) return nullptr;
+  bool notRegular = false;
+  const int fd = openRegular(resolve(path), O_RDONLY, notRegular);
+  if (fd < 0) {
+    notRegular ? fail(kNotRegular) : failErrno(errno);
+    return nullptr;
+  }
   struct stat st;
-  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
+  std::FILE* f = ::fstat(fd, &st) == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    failErrno(errno);
+    ::close(fd);
     return nullptr;
   }
   return std::make_unique<FileStream>(f, static_cast<std::int64_t>(st.st_size));
@@ -171,11 +248,52 @@ std::unique_ptr<Stream> DiskFiles::writeFile(const std::string& path) {
 }
 
 bool DiskFiles::createFile(const std::string& path) {
-  const std::string p = resolve(path);
-  if (isDir(p)) return false;
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) return false;
-  return std::fclose(f) == 0;
+  bool notRegular = false;
+  const int fd = openRegular(resolve(path), O_WRONLY | O_CREAT | O_TRUNC, notRegular);
+  if (fd < 0) return notRegular ? fail(kNotRegular) : failErrno(errno);
+  return ::close(fd) == 0 || failErrno(errno);
+}
+
+bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string target = resolve(path);
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  struct stat old;
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) return fail(kNotRegular);
+
+  // A name of this process's own, so that two running games never write into one another's.
+  static unsigned serial = 0;
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temp = target + ".new" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return failErrno(errno);
+  }
+  if (fd < 0) return failErrno(EEXIST);
+  const auto abandon = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return failErrno(err);
+  };
+  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+  if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) return abandon(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
+
+  // The rename itself lasts only once the folder is on the disk. Some file systems cannot flush
+  // a folder and say so; the file is in place all the same.
+  const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return failErrno(errno);
+  const bool flushed = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+  const int err = errno;
+  ::close(dir);
+  return flushed || failErrno(err);
 }
 
 bool DiskFiles::folderExists(const std::string& path) {
@@ -187,22 +305,25 @@ bool DiskFiles::folderExists(const std::string& path) {
 
 bool DiskFiles::createDir(const std::string& path, bool recurse) {
   const std::string p = resolve(path);
-  if (p.empty()) return false;
+  if (p.empty()) return failErrno(ENOENT);
   if (recurse) {
     // Every missing parent first; failures show in the final check.
     for (std::size_t at = p.find('/', 1); at != std::string::npos; at = p.find('/', at + 1))
       ::mkdir(p.substr(0, at).c_str(), 0777);
   }
-  if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  return isDir(p);
+  if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) return failErrno(errno);
+  return isDir(p) || failErrno(ENOTDIR);
 }
 
 bool DiskFiles::changeDir(const std::string& path) {
   std::string p = resolve(path);
-  if (!isDir(p)) return false;
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return failErrno(errno);
+  if (!S_ISDIR(st.st_mode)) return failErrno(ENOTDIR);
+  if (::access(p.c_str(), X_OK) != 0) return failErrno(errno);
   if (p[0] != '/') {
     char* here = ::getcwd(nullptr, 0);
-    if (!here) return false;
+    if (!here) return failErrno(errno);
     p = std::string(here) + "/" + p;
     std::free(here);
   }
@@ -235,41 +356,23 @@ std::string DiskFiles::preferenceFolder(const std::string& maker) {
 namespace {
 
 // An in-memory file: a copy for reading, or a buffer that lands in its MemoryFiles on close.
-class MemoryStream final : public Stream {
+class MemoryStream final : public BufferStream {
  public:
-  explicit MemoryStream(std::vector<std::uint8_t> bytes) : buf_(std::move(bytes)) {}
+  explicit MemoryStream(std::vector<std::uint8_t> bytes) : BufferStream(std::move(bytes)) {
+    readOnly_ = true;
+  }
   MemoryStream(MemoryFiles* owner, std::string path) : owner_(owner), path_(std::move(path)) {}
   ~MemoryStream() override { close(); }
 
-  std::int64_t seek(std::int64_t pos) override {
-    pos_ = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, size()));
-    return static_cast<std::int64_t>(pos_);
-  }
-  std::int64_t pos() const override { return static_cast<std::int64_t>(pos_); }
-  std::int64_t size() const override { return static_cast<std::int64_t>(buf_.size()); }
   void close() override {
     if (owner_) owner_->files[path_] = buf_;
     owner_ = nullptr;
-  }
-  std::size_t read(void* dst, std::size_t n) override {
-    const std::size_t got = std::min(n, buf_.size() - pos_);
-    if (got) std::memcpy(dst, buf_.data() + pos_, got);
-    pos_ += got;
-    return got;
-  }
-  std::size_t write(const void* src, std::size_t n) override {
-    if (!owner_) return 0;  // read-only, or already closed
-    if (pos_ + n > buf_.size()) buf_.resize(pos_ + n);
-    if (n) std::memcpy(buf_.data() + pos_, src, n);
-    pos_ += n;
-    return n;
+    readOnly_ = true;
   }
 
  private:
-  std::vector<std::uint8_t> buf_;
   MemoryFiles* owner_ = nullptr;
   std::string path_;
-  std::size_t pos_ = 0;
 };
 
 std::string parentOf(const std::string& abs) {
@@ -299,9 +402,23 @@ std::string MemoryFiles::absolute(const std::string& path) const {
   return out.empty() ? "/" : out;
 }
 
+namespace {
+bool listed(const std::vector<std::string>& list, const std::string& path) {
+  return std::find(list.begin(), list.end(), path) != list.end();
+}
+}  // namespace
+
 std::unique_ptr<Stream> MemoryFiles::readFile(const std::string& path) {
-  auto it = files.find(absolute(path));
-  if (it == files.end()) return nullptr;
+  const std::string p = absolute(path);
+  auto it = files.find(p);
+  if (it == files.end()) {
+    failErrno(folderExists(p) ? EISDIR : ENOENT);
+    return nullptr;
+  }
+  if (listed(unreadable, p)) {
+    failErrno(EACCES);
+    return nullptr;
+  }
   return std::make_unique<MemoryStream>(it->second);
 }
 
@@ -313,8 +430,20 @@ std::unique_ptr<Stream> MemoryFiles::writeFile(const std::string& path) {
 
 bool MemoryFiles::createFile(const std::string& path) {
   const std::string p = absolute(path);
-  if (p == "/" || folderExists(p) || !folderExists(parentOf(p))) return false;
+  if (p == "/" || folderExists(p)) return failErrno(EISDIR);
+  if (!folderExists(parentOf(p))) return failErrno(ENOENT);
+  if (listed(readOnly, parentOf(p))) return failErrno(EACCES);
   files[p].clear();
+  return true;
+}
+
+bool MemoryFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const std::string p = absolute(path);
+  if (p == "/" || folderExists(p)) return failErrno(EISDIR);
+  if (!folderExists(parentOf(p))) return failErrno(ENOENT);
+  if (listed(readOnly, parentOf(p))) return failErrno(EACCES);
+  if (bytes.size() > spaceLeft) return failErrno(ENOSPC);
+  files[p] = bytes;
   return true;
 }
 
@@ -326,16 +455,20 @@ bool MemoryFiles::folderExists(const std::string& path) {
 bool MemoryFiles::createDir(const std::string& path, bool recurse) {
   const std::string p = absolute(path);
   if (folderExists(p)) return true;
-  if (files.count(p)) return false;
+  if (files.count(p)) return failErrno(ENOTDIR);
   const std::string parent = parentOf(p);
-  if (!folderExists(parent) && !(recurse && createDir(parent, true))) return false;
+  if (!folderExists(parent)) {
+    if (!recurse) return failErrno(ENOENT);
+    if (!createDir(parent, true)) return false;
+  }
+  if (listed(readOnly, parent)) return failErrno(EACCES);
   folders.push_back(p);
   return true;
 }
 
 bool MemoryFiles::changeDir(const std::string& path) {
   const std::string p = absolute(path);
-  if (!folderExists(p)) return false;
+  if (!folderExists(p)) return failErrno(files.count(p) ? ENOTDIR : ENOENT);
   cwd = p;
   return true;
 }

@@ -36,6 +36,24 @@ class Stream {
   void readExact(void* dst, std::size_t n);
 };
 
+// A stream over bytes it owns, which grow as they are written.
+class BufferStream : public Stream {
+ public:
+  BufferStream() = default;
+  explicit BufferStream(std::vector<std::uint8_t> bytes) : buf_(std::move(bytes)) {}
+  std::int64_t seek(std::int64_t pos) override;
+  std::int64_t pos() const override { return static_cast<std::int64_t>(pos_); }
+  std::int64_t size() const override { return static_cast<std::int64_t>(buf_.size()); }
+  std::size_t read(void* dst, std::size_t n) override;
+  std::size_t write(const void* src, std::size_t n) override;
+  const std::vector<std::uint8_t>& bytes() const { return buf_; }
+
+ protected:
+  std::vector<std::uint8_t> buf_;
+  std::size_t pos_ = 0;
+  bool readOnly_ = false;
+};
+
 // A read-only stream over bytes it does not own (embedded files).
 class ByteStream final : public Stream {
  public:
@@ -70,18 +88,38 @@ class Embedded {
   std::map<std::string, Entry> entries_;
 };
 
-// Files and folders. Relative paths resolve against the current folder set by changeDir.
+// Why a file operation failed.
+struct FileError {
+  bool missing = false;  // the path names nothing
+  std::string reason;    // as the system puts it: "Permission denied", "No space left on device"
+};
+
+// Files and folders. Relative paths resolve against the current folder set by changeDir. An
+// operation that fails leaves its reason in lastError().
 class Files {
  public:
   virtual ~Files() = default;
+  // Only a regular file is opened, and opening never waits (a FIFO is refused, not opened).
   virtual std::unique_ptr<Stream> readFile(const std::string& path) = 0;   // null on failure
   virtual std::unique_ptr<Stream> writeFile(const std::string& path) = 0;  // creates or truncates
   virtual bool createFile(const std::string& path) = 0;                    // an empty file
+  // Puts `bytes` in place of the file as one step: whatever happens, the path then holds either
+  // its old content or all of the new. On failure the old content stays.
+  virtual bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
   virtual bool folderExists(const std::string& path) = 0;
   virtual bool createDir(const std::string& path, bool recurse = true) = 0;
-  virtual bool changeDir(const std::string& path) = 0;
+  virtual bool changeDir(const std::string& path) = 0;  // fails for a folder one may not enter
   // The per-user preference folder: $XDG_CONFIG_HOME/<maker>/ or ~/.config/<maker>/.
   virtual std::string preferenceFolder(const std::string& maker) = 0;
+
+  const FileError& lastError() const { return error_; }
+
+ protected:
+  bool fail(std::string reason, bool missing = false);
+  bool failErrno(int err);  // the system's text for `err`
+
+ private:
+  FileError error_;
 };
 
 // The real file system. changeDir moves this object's current folder, not the process's.
@@ -90,6 +128,9 @@ class DiskFiles final : public Files {
   std::unique_ptr<Stream> readFile(const std::string& path) override;
   std::unique_ptr<Stream> writeFile(const std::string& path) override;
   bool createFile(const std::string& path) override;
+  // A new file next to the old one, written, flushed to the disk and renamed over it; then the
+  // folder is flushed too. A link is followed: the file it names is replaced, the link stays.
+  bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
   bool folderExists(const std::string& path) override;
   bool createDir(const std::string& path, bool recurse) override;
   bool changeDir(const std::string& path) override;
@@ -111,6 +152,7 @@ class MemoryFiles final : public Files {
   std::unique_ptr<Stream> readFile(const std::string& path) override;
   std::unique_ptr<Stream> writeFile(const std::string& path) override;
   bool createFile(const std::string& path) override;
+  bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
   bool folderExists(const std::string& path) override;
   bool createDir(const std::string& path, bool recurse) override;
   bool changeDir(const std::string& path) override;
@@ -121,6 +163,10 @@ class MemoryFiles final : public Files {
   std::vector<std::string> folders{"/"};
   std::string cwd = "/";
   std::string configHome = "/home/player/.config";
+  // Faults of a real disk, by absolute path: files that may not be read, folders in which nothing
+  // may be made, and the bytes the disk still takes (a save of more fails part-way).
+  std::vector<std::string> unreadable, readOnly;
+  std::size_t spaceLeft = SIZE_MAX;
 
   // `path` against cwd, with "." and ".." resolved and no trailing slash ("/" for the root).
   std::string absolute(const std::string& path) const;

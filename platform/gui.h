@@ -129,8 +129,13 @@ class Gui {
   virtual Gadget* createTimer(float hz, Gadget* window) = 0;
   virtual void stopTimer(Gadget* timer) = 0;
 
-  // Blocks until the next event.
+  // Blocks until the next event. Once a termination signal has come (platform/termination.h),
+  // an application terminate follows whatever is queued, and again at every later wait.
   virtual Event waitEvent() = 0;
+
+  // A message window with the text and an OK button, in front of everything; returns once the
+  // player has closed it. A termination signal closes it too.
+  virtual void showMessage(const std::string& title, const std::string& text) = 0;
 
  private:
   std::list<GuiFont> fonts_;

@@ -39,8 +39,11 @@ class Input {
   void mouseMovedTo(int x, int y);
   void buttonPressed(int button);
   void buttonReleased(int button);
+  // The window manager's close request, or a termination signal: play is to end the run.
+  void requestEnd() { endRequested_ = true; }
 
   bool mouseVisible() const { return visible_; }
+  bool endRequested() const { return endRequested_; }
 
  private:
   std::array<std::uint16_t, 256> hits_{};
@@ -50,6 +53,7 @@ class Input {
   int mx_ = 0, my_ = 0;
   int lastQx_ = 0, lastQy_ = 0;
   bool visible_ = true;
+  bool endRequested_ = false;
 };
 
 }  // namespace plat

@@ -349,6 +349,10 @@ bool ScriptedGui::play(const Step& s, Event& out) {
   return false;
 }
 
+void ScriptedGui::showMessage(const std::string& title, const std::string& text) {
+  messages.push_back({title, text});
+}
+
 Event ScriptedGui::waitEvent() {
   while (next_ < script_.size()) {
     Event e;

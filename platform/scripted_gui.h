@@ -68,6 +68,10 @@ class ScriptedGui final : public Gui {
   std::vector<Node*> childrenOf(const Node* parent) const;
   std::vector<Node*> openWindows() const;
   std::vector<std::string> windowTitles;  // every window made, in order
+  struct Message {
+    std::string title, text;
+  };
+  std::vector<Message> messages;  // every message window shown, in order; each is closed at once
   const Node* focus = nullptr;            // the gadget given the keyboard focus
   int desktopW = 1920, desktopH = 1080;   // for nothing but tests' convenience
 
@@ -105,6 +109,7 @@ class ScriptedGui final : public Gui {
   Gadget* createTimer(float hz, Gadget* window) override;
   void stopTimer(Gadget* timer) override;
   Event waitEvent() override;
+  void showMessage(const std::string& title, const std::string& text) override;
 
  private:
   struct Step {

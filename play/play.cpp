@@ -66,11 +66,17 @@ void StartPlay(Game& g) {
 Screen LOOP(Game& g) {
   while (Frame(g)) {
   }
-  return Screen::Title;
+  return g.sys.input->endRequested() ? Screen::Terminate : Screen::Title;
 }
 
 bool Frame(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
+  // The window manager's close request and the termination signals end the run from play too:
+  // play is left as by Escape, and the front end ends the run.
+  if (g.sys.input->endRequested()) {
+    Escape(g);
+    return false;
+  }
   if (g.SHOHLP == 0) {
     if (g.RWND == 0) {
       Controls(g);
@@ -125,8 +131,8 @@ void HelpPause(Game& g) {
   g.sys.clock->delay(12);
 }
 
-void Finish(Game& g) {
+void Finish(Game& g, int status) {
   for (int c = 1; c <= 11; ++c) g.sys.mixer->stopChannel(g.A->Chan[c]);
   g.sys.input->showMouse();
-  throw ExitRequest{0};
+  throw ExitRequest{status};
 }

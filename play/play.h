@@ -18,6 +18,9 @@ enum class Screen {
   ControlsTexter,
   Purchase,
   SaveWind,
+  // No window: the end of the run that the title window makes of application terminate, for a
+  // termination that came during play.
+  Terminate,
 };
 
 // Thrown by Finish: the entry point unwinds to main and ends the process with this status.
@@ -30,4 +33,5 @@ void StartPlay(Game& g);     // everything before the frame loop
 Screen LOOP(Game& g);
 bool Frame(Game& g);  // false once play is left
 void HelpPause(Game& g);
-[[noreturn]] void Finish(Game& g);
+// Ends the run with `status`: 0, or 1 when the save that was to come before the end failed.
+[[noreturn]] void Finish(Game& g, int status = 0);

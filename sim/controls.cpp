@@ -56,8 +56,8 @@ void TurnTables(Game& g) {
   }
 }
 
-// Leaving play: clear what must not survive the return, silence the play sounds and hand the
-// screen back to the front end.
+}  // namespace
+
 void Escape(Game& g) {
   if (g.CRASH != 0) {
     g.CRASH = 0;
@@ -77,8 +77,6 @@ void Escape(Game& g) {
   g.sys.input->showMouse();
   g.leavePlay = true;
 }
-
-}  // namespace
 
 void Controls(Game& g) {
   Input& in = *g.sys.input;

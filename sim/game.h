@@ -260,6 +260,7 @@ struct Game {
   std::string Path;                    // the preference folder
   byte Dirc = 0;                       // what the folder test found
   std::string Check;                   // first line read from the preference file
+  bool prefsUsable = true;  // false when the folder or file cannot be used: no reads, no saves
 
   // ---- Function statics, grouped by the routine that keeps them ----
   // frame loop and help overlay

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
@@ -24,7 +25,7 @@ plat::Image* LoadPicture(Assets& A, plat::ImageLoader& loader, const char* name)
   std::unique_ptr<plat::Image> img =
       e.cells > 1 ? loader.loadAnimImage(name, e.cellWidth(), e.height, 0, e.cells, e.flags)
                   : loader.loadImage(name, e.flags);
-  if (!img) throw std::runtime_error(std::string("cannot load ") + name);
+  if (!img) plat::runtimeError(std::string("the embedded picture ") + name + " is missing or damaged");
   plat::Image* p = A.keep(std::move(img));
   plat::setImageHandle(p, e.handleX, e.handleY);
   *AssetImageSlot(A, e) = p;
@@ -35,7 +36,7 @@ const plat::Sound* LoadSound(Assets& A, const plat::Embedded& files, const char*
   const AssetEntry& e = Entry(name);
   std::unique_ptr<plat::Sound> s =
       plat::loadSound(files, name, e.loop ? plat::SoundFlags::Loop : 0);
-  if (!s) throw std::runtime_error(std::string("cannot load ") + name);
+  if (!s) plat::runtimeError(std::string("the embedded sound ") + name + " is missing or damaged");
   A.sounds.push_back(std::move(s));
   *AssetSoundSlot(A, e) = A.sounds.back().get();
   return A.sounds.back().get();

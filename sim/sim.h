@@ -55,6 +55,9 @@ void DrawSprites(Game& g);
 
 // Controls, mouse coupling, views.
 void Controls(Game& g);
+// Leaving play: clears what must not survive the return, silences the play sounds and hands the
+// screen back to the front end.
+void Escape(Game& g);
 void MouseCouple(Game& g);
 void GainAdjust(Game& g);
 void Offsets(Game& g);

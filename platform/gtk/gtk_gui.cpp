@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 // clang-format off
 #include <gdk/gdkx.h>
@@ -12,13 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <initializer_list>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/termination.h"
 
 namespace plat {
 
@@ -68,7 +69,8 @@ struct GtkGui::Impl {
   std::vector<std::unique_ptr<Node>> nodes;
   std::deque<Event> queue;
   int quiet = 0;  // button states set from code send nothing
-  guint sigterm = 0;
+  guint termination = 0;
+  GtkWidget* message = nullptr;  // the message window while it is up
 
   void post(EventId id, Node* source) { queue.push_back(Event{id, source}); }
 
@@ -310,8 +312,14 @@ gboolean OnTimer(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-gboolean OnSigterm(gpointer data) {
-  static_cast<GtkGui::Impl*>(data)->post(EventId::AppTerminate, nullptr);
+gboolean OnTermination(gint fd, GIOCondition, gpointer data) {
+  auto* impl = static_cast<GtkGui::Impl*>(data);
+  char buf[64];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+  impl->post(EventId::AppTerminate, nullptr);
+  // The session is ending: nobody may be there to close the message window.
+  if (impl->message) gtk_dialog_response(GTK_DIALOG(impl->message), GTK_RESPONSE_DELETE_EVENT);
   return G_SOURCE_CONTINUE;
 }
 
@@ -327,11 +335,13 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
 
 GtkGui::GtkGui() : p_(std::make_unique<Impl>()) {
   if (!gtk_init_check(nullptr, nullptr)) runtimeError("Unable to open the display");
-  p_->sigterm = g_unix_signal_add(SIGTERM, OnSigterm, p_.get());
+  CatchTermination();
+  if (TerminationFd() >= 0)
+    p_->termination = g_unix_fd_add(TerminationFd(), G_IO_IN, OnTermination, p_.get());
 }
 
 GtkGui::~GtkGui() {
-  if (p_->sigterm) g_source_remove(p_->sigterm);
+  if (p_->termination) g_source_remove(p_->termination);
   std::vector<Node*> windows;
   for (const auto& n : p_->nodes)
     if (n->kind == GadgetKind::Window) windows.push_back(n.get());
@@ -727,10 +737,27 @@ void GtkGui::stopTimer(Gadget* timer) {
 }
 
 Event GtkGui::waitEvent() {
-  while (p_->queue.empty()) g_main_context_iteration(nullptr, TRUE);
+  while (p_->queue.empty()) {
+    if (TerminationRequested()) return Event{EventId::AppTerminate, nullptr};
+    g_main_context_iteration(nullptr, TRUE);
+  }
   Event e = p_->queue.front();
   p_->queue.pop_front();
   return e;
+}
+
+void GtkGui::showMessage(const std::string& title, const std::string& text) {
+  if (TerminationRequested()) return;
+  GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                        GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+  gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+  gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+  p_->message = d;
+  gtk_dialog_run(GTK_DIALOG(d));
+  p_->message = nullptr;
+  gtk_widget_destroy(d);
+  Drain();
 }
 
 }  // namespace plat

@@ -15,7 +15,8 @@ namespace plat {
 
 class GtkGui final : public Gui {
  public:
-  // Connects to the display; throws RuntimeError when there is none.
+  // Connects to the display; throws RuntimeError when there is none. Catches the termination
+  // signals (platform/termination.h) and turns them into application terminate events.
   GtkGui();
   ~GtkGui() override;
   GtkGui(const GtkGui&) = delete;
@@ -54,6 +55,7 @@ class GtkGui final : public Gui {
   Gadget* createTimer(float hz, Gadget* window) override;
   void stopTimer(Gadget* timer) override;
   Event waitEvent() override;
+  void showMessage(const std::string& title, const std::string& text) override;
 
   // For tests: the widget that receives clicks (the button, the window, the tree view of a
   // list); events queued but not yet taken; GTK work pending handled without blocking.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/termination.h"
+
 namespace plat {
 
 int VirtualKeyFromSDL(std::int32_t keycode) {
@@ -87,6 +89,7 @@ void SDLInput::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   focusGained_ = false;
+  if (TerminationRequested()) requestEnd();
 }
 
 void SDLInput::graphicsOpened() {
@@ -130,6 +133,10 @@ void SDLInput::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusGained_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) requestEnd();
+      break;
+    case SDL_QUIT:
+      requestEnd();
       break;
     default:
       break;
