@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "tests/frontend/windows_fixture.h"
 
@@ -458,8 +459,22 @@ TEST(DispatcherWindow, DefaultsCancelAndEscape) {
   EXPECT_EQ(g.XTRND, 1);
   EXPECT_EQ(g.NCarD, 7);
   EXPECT_EQ(g.CLOKD, 33);
-  EXPECT_EQ(g.SCORD, 10);  // the current score, even when lower
+  EXPECT_EQ(g.SCORD, 500);  // a lower current score leaves the best one
   EXPECT_EQ(f.File().size(), 0u);
+}
+
+// Cancel takes the current game's score into the high score only when it is higher: a best score
+// is never lost to a lower or a negative one.
+TEST(DispatcherWindow, CancelNeverLowersTheHighScore) {
+  for (auto [best, current, after] :
+       {std::tuple{1234, 0, 1234}, {1234, -40, 1234}, {1234, 2000, 2000}, {0, -5, 0}}) {
+    Front f;
+    f.g.SCORD = best;
+    f.g.SCORE = current;
+    f.gui.click("Cancel");
+    EXPECT_EQ(f.Run(Dispatcher).next, Screen::Title);
+    EXPECT_EQ(f.g.SCORD, after) << best << " " << current;
+  }
 }
 
 TEST(MailTrainWindow, OpeningClampsTheTotalAndTakesATerminal) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "platform/scripted_gui.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -568,4 +570,137 @@ TEST(PrefsFile, SavingALoadedGameGivesTheFileBackButForTheResets) {
     expected[loco + 4] = 1;     // BRAKE
   }
   EXPECT_EQ(h.files.files.at(kFile), expected);
+}
+
+// The largest whole numbers a float field can hold come back as 2^31 once read into a float;
+// written again they are held at the ends of int32 instead of overflowing the conversion.
+TEST(PrefsFile, FloatFieldsAtTheEndsOfInt32AreWrittenBackAsRead) {
+  struct Field {
+    const char* name;
+    std::size_t off;
+  } fields[] = {{"SCHED", 74},      {"YY[1]", 83},    {"RR[1]", 87},   {"XT[1]", 1301},
+                {"XS[1]", 1305},    {"RT[1]", 1309},  {"XM", 3134},    {"XOT", 3138},
+                {"YY[87]", 79 + 86 * 14 + 4}, {"XS[73]", 1297 + 72 * 21 + 8}};
+  for (const Field& f : fields) {
+    for (std::int32_t v : {INT32_MAX, INT32_MAX - 64, INT32_MIN}) {
+      std::vector<std::uint8_t> file = EveryFieldFile();
+      PutInt(file, f.off, v);
+      Harness h;
+      EXPECT_EQ(StartUpOn(h, file), "") << f.name;
+      ASSERT_TRUE(WritLKprefs(h.g)) << f.name;
+      // Above 2^24 a float keeps the whole number only to its precision: 2147483583 is read as
+      // 2147483520.
+      const std::int32_t read = v == INT32_MAX - 64 ? 2147483520 : v;
+      EXPECT_EQ(IntAt(h.files.files.at(kFile), f.off), read) << f.name << " " << v;
+    }
+  }
+  // Values the game computes beyond the field's range, in int32 and in byte fields.
+  Harness h;
+  StartUp(h);
+  h.g.SCHED = 3e9f;
+  h.g.XOT = -1e12f;
+  h.g.PB[2] = 1e10f;
+  ASSERT_TRUE(WritLKprefs(h.g));
+  const auto& file = h.files.files.at(kFile);
+  EXPECT_EQ(IntAt(file, 74), INT32_MAX);
+  EXPECT_EQ(IntAt(file, 3138), INT32_MIN);
+  EXPECT_EQ(file[2830 + 16 + 10], 255);  // PB[2]: INT32_MAX's low byte
+}
+
+namespace {
+
+// A game on the in-memory disk with a message window to see what the player is told.
+struct Told : Harness {
+  plat::ScriptedGui gui;
+  std::string err;
+  Told() { g.sys.gui = &gui; }
+  void startUp() {
+    testing::internal::CaptureStderr();
+    StartUp(*this);
+    err = testing::internal::GetCapturedStderr();
+  }
+  bool save() {
+    testing::internal::CaptureStderr();
+    const bool ok = WritLKprefs(g);
+    err += testing::internal::GetCapturedStderr();
+    return ok;
+  }
+  // The same text on standard error and in the message window, once.
+  void expectTold(const std::string& text) {
+    EXPECT_EQ(err, "Larkhaven: " + text + "\n");
+    ASSERT_EQ(gui.messages.size(), 1u);
+    EXPECT_EQ(gui.messages[0].title, "Larkhaven");
+    EXPECT_EQ(gui.messages[0].text, text);
+  }
+};
+
+}  // namespace
+
+TEST(PrefsFile, ASaveTheDiskCannotTakeKeepsTheOldFileAndTellsThePlayer) {
+  Told t;
+  t.files.createDir(kFolder, true);
+  t.files.files[kFile] = EveryFieldFile();
+  t.startUp();
+  t.files.spaceLeft = 3000;
+  t.g.SCORD = 5;
+  EXPECT_FALSE(t.save());
+  EXPECT_EQ(t.files.files.at(kFile), EveryFieldFile());
+  EXPECT_EQ(t.files.files.size(), 1u);
+  t.expectTold("The game could not be saved to " + kFile + ": No space left on device.");
+  t.files.spaceLeft = 3150;  // room again: the next save goes through
+  EXPECT_TRUE(t.save());
+  EXPECT_EQ(IntAt(t.files.files.at(kFile), 66), 5);
+}
+
+// Without a folder to keep it in, or with a file that cannot be read, the game says so once at
+// start-up, plays on with its defaults and saves nothing: nothing is written anywhere else, and
+// what stands in the file's place stays as it was.
+TEST(PrefsFile, AnUnusableFolderOrFileIsReportedOnceAndNeverWritten) {
+  const std::string home = "/home/player/.config";
+  struct Case {
+    const char* what;
+    std::function<void(plat::MemoryFiles&)> make;
+    std::string told;
+  } cases[] = {
+      {"configuration home may not be written",
+       [&](plat::MemoryFiles& f) {
+         f.createDir(home, true);
+         f.readOnly.push_back(home);
+       },
+       "Cannot use the preference folder " + kFolder + "/: Permission denied"},
+      {"configuration home is a file",
+       [&](plat::MemoryFiles& f) {
+         f.createDir("/home/player", true);
+         f.files[home] = {1, 2, 3};
+       },
+       "Cannot use the preference folder " + kFolder + "/: Not a directory"},
+      {"file may not be read",
+       [](plat::MemoryFiles& f) {
+         f.createDir(kFolder, true);
+         f.files[kFile] = EveryFieldFile();
+         f.unreadable.push_back(kFile);
+       },
+       "Cannot read " + kFile + ": Permission denied"},
+      {"folder may not be written",
+       [](plat::MemoryFiles& f) {
+         f.createDir(kFolder, true);
+         f.readOnly.push_back(kFolder);
+       },
+       "Cannot create " + kFile + ": Permission denied"},
+  };
+  for (const Case& c : cases) {
+    Told t;
+    c.make(t.files);
+    const auto before = t.files.files;
+    t.startUp();
+    t.expectTold(c.told + ". The game plays on with what it has, but saves nothing.");
+    EXPECT_EQ(t.g.GW, 0) << c.what;
+    EXPECT_EQ(t.g.INITL, 1) << c.what;
+    t.g.SCORD = 77;
+    EXPECT_FALSE(t.save()) << c.what;
+    EXPECT_FALSE(WritLKdatas(t.g)) << c.what;
+    ReadLKdata(t.g);
+    EXPECT_EQ(t.files.files, before) << c.what;
+    EXPECT_EQ(t.gui.messages.size(), 1u) << c.what;
+  }
 }

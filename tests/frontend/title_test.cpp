@@ -353,9 +353,11 @@ TEST(TextWindows, PictureInAScrollPanelAndBackToTheTitle) {
   }
 }
 
+// Every way out ends the run, and, as from the title window, saves first with save-on-quit set.
 TEST(DonationWindow, WebViewOverTheWholeWindowAndEveryWayOutEnds) {
-  for (bool terminate : {false, true}) {
+  for (auto [terminate, saveqt] : {std::pair{false, 0}, {true, 0}, {false, 1}, {true, 1}}) {
     Front f;
+    f.g.SAVEQT = static_cast<byte>(saveqt);
     f.gfx.deskW = 1920;
     f.gfx.deskH = 1080;
     f.gui.then([&](plat::ScriptedGui& gui) {
@@ -384,6 +386,65 @@ TEST(DonationWindow, WebViewOverTheWholeWindowAndEveryWayOutEnds) {
     const Outcome o = f.Run(Purchase);
     EXPECT_TRUE(o.ended);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(f.File().size(), 0u);
+    EXPECT_EQ(f.File().size(), saveqt ? 3150u : 0u) << terminate;
+  }
+}
+
+// A termination during play reaches the front end as the screen after play: the run ends as
+// application terminate ends it in the title window.
+TEST(Termination, FromPlayEndsTheRunAsInTheTitleWindow) {
+  for (byte saveqt : {0, 1}) {
+    Front f;
+    f.g.SAVEQT = saveqt;
+    f.g.XX[3] = 2222;
+    Outcome o;
+    try {
+      RunScreen(f.g, Screen::Terminate);
+    } catch (const ExitRequest& e) {
+      o.ended = true;
+      o.status = e.status;
+    }
+    EXPECT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 0);
+    ASSERT_EQ(f.File().size(), saveqt ? 3150u : 0u);
+    if (saveqt) {
+      EXPECT_EQ(f.File()[79 + 2 * 14], 2222 % 256);
+    }
+    EXPECT_TRUE(f.gui.windowTitles.empty());
+  }
+}
+
+// Every way of quitting that saves, when the save fails: the file keeps what it held, the player
+// reads why in a message window, and the program ends with status 1.
+TEST(Quitting, ASaveThatFailsEndsWithStatusOneAfterTellingThePlayer) {
+  struct Case {
+    const char* what;
+    Screen (*window)(Game&);
+    std::function<void(plat::ScriptedGui&)> step;
+  } cases[] = {
+      {"QUIT", TitleChoices, [](auto& s) { s.click("QUIT"); }},
+      {"title close box", TitleChoices, [](auto& s) { s.closeBox(); }},
+      {"terminate", TitleChoices, [](auto& s) { s.appTerminate(); }},
+      {"YES", SaveWind, [](auto& s) { s.click("YES"); }},
+      {"NO", SaveWind, [](auto& s) { s.click("NO"); }},
+      {"donation close box", Purchase, [](auto& s) { s.closeBox(); }},
+  };
+  for (const Case& c : cases) {
+    Front f;
+    f.g.SAVEQT = 1;
+    f.files.files[kPrefsPath] = {'[', 'L', 'K', 'H', 'V', ']', 13, 10};
+    f.files.spaceLeft = 100;
+    c.step(f.gui);
+    testing::internal::CaptureStderr();
+    const Outcome o = f.Run(c.window);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(o.ended) << c.what;
+    EXPECT_EQ(o.status, 1) << c.what;
+    EXPECT_EQ(f.File().size(), 8u) << c.what;
+    const std::string text =
+        "The game could not be saved to " + kPrefsPath + ": No space left on device.";
+    ASSERT_EQ(f.gui.messages.size(), 1u) << c.what;
+    EXPECT_EQ(f.gui.messages[0].text, text) << c.what;
+    EXPECT_EQ(err, "Larkhaven: " + text + "\n") << c.what;
   }
 }

@@ -2,8 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "platform/sdl/gl_graphics.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -122,6 +125,39 @@ TEST_F(SDLInputTest, KeysReportedHeldOnFocusGainAreNotHits) {
   push(key(SDL_KEYDOWN, SDLK_RETURN));
   input.pumpEvents();
   EXPECT_EQ(input.keyHit(13), 1);
+}
+
+// The window manager's close request on the play window, SDL's quit and a termination signal each
+// ask for the end of the run, and the request stays.
+TEST_F(SDLInputTest, CloseRequestsAndTerminationSignalsAskForTheEnd) {
+  for (int way = 0; way < 4; ++way) {
+    plat::SDLInput fresh(gfx);
+    SDL_Event e{};
+    if (way == 0) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      push(e);
+    } else if (way == 1) {
+      e.type = SDL_QUIT;
+      push(e);
+    } else {
+      plat::CatchTermination();
+      std::raise(way == 2 ? SIGTERM : SIGINT);
+    }
+    EXPECT_FALSE(fresh.endRequested()) << way;
+    gfx.flip(plat::FlipSync::Paced);
+    EXPECT_TRUE(fresh.endRequested()) << way;
+    fresh.pumpEvents();
+    EXPECT_TRUE(fresh.endRequested()) << way;
+    plat::ForgetTermination();
+  }
+  // Other window events ask for nothing.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  input.pumpEvents();
+  EXPECT_FALSE(input.endRequested());
 }
 
 TEST_F(SDLInputTest, ButtonsMapLeftRightMiddle) {

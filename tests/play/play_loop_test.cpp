@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "../support/blank_assets.h"
@@ -191,6 +192,38 @@ TEST(Loop, ReturnsToTheTitleWindowOnEscape) {
   g.SHOHLP = 0;
   f.hitKey(VK::Escape);
   EXPECT_EQ(LOOP(g), Screen::Title);
+}
+
+// The window manager's close request or a termination signal, arriving in any frame (a play
+// frame, help, a crash's rewind, with the turntable turning, after a finished game): play is left
+// as by Escape, at once, and the run is to end.
+TEST(Loop, AnEndRequestLeavesPlayAsEscapeDoesAndEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(Game&)> set;
+  } cases[] = {
+      {"play", [](Game&) {}},
+      {"help", [](Game& g) { g.SHOHLP = 1; }},
+      {"rewind", [](Game& g) { g.RWND = 1; }},
+      {"turntable turning", [](Game& g) { g.TTDIR[1] = 1; }},
+      {"finished game", [](Game& g) { g.MODE = 4; }},
+  };
+  for (const Case& c : cases) {
+    LoopFixture f;
+    Game& g = f.g;
+    StartPlay(g);
+    g.SHOHLP = 0;
+    EXPECT_TRUE(Frame(g)) << c.what;
+    c.set(g);
+    f.input.requestEnd();
+    f.gfx.clear();
+    EXPECT_EQ(LOOP(g), Screen::Terminate) << c.what;
+    EXPECT_EQ(f.count(DrawCall::Flip), 0) << c.what;
+    EXPECT_FALSE(f.gfx.graphicsOpen()) << c.what;
+    EXPECT_TRUE(f.input.mouseVisible()) << c.what;
+    EXPECT_EQ(g.SHOHLP, 0) << c.what;
+    EXPECT_EQ(g.MODE, 1) << c.what;
+  }
 }
 
 TEST(HelpPause, DrawsTheHelpPictureWithItsBlinkingBar) {

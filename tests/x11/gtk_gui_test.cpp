@@ -11,12 +11,16 @@
 #undef Status
 #undef None
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/termination.h"
 
 using plat::ButtonKind;
 using plat::EventId;
@@ -297,6 +301,66 @@ TEST(GtkGui, FreeingAWindowDropsItsEventsAndTimers) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].source, kept);
   EXPECT_EQ(left[1].id, EventId::AppTerminate);  // SIGTERM
+  plat::ForgetTermination();
+}
+
+// Forgets a termination raised by a test, with the events it left.
+void ForgetTermination() {
+  plat::ForgetTermination();
+  Gui().drain();
+  while (Gui().queuedEvents() > 0) Gui().waitEvent();
+}
+
+// A termination signal stays: after the events already queued, every wait gives application
+// terminate at once, so that a window which answers it by opening another (help goes back to the
+// title) is answered again there.
+TEST(GtkGui, ATerminationSignalEndsEveryLaterWait) {
+  TestWindow t;
+  Gadget* b = t.gui.createButton("b", 10, 10, 80, 30, t.win, ButtonKind::Push);
+  t.show();
+  gtk_button_clicked(GTK_BUTTON(t.gui.widget(b)));
+  for (int sig : {SIGTERM, SIGINT}) {
+    raise(sig);
+    const auto start = std::chrono::steady_clock::now();
+    if (sig == SIGTERM) {
+      EXPECT_EQ(t.gui.waitEvent().source, b);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.gui.waitEvent().id, EventId::AppTerminate) << sig;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ForgetTermination();
+  }
+}
+
+// The message window: shown in front with its text until OK closes it, or until a termination
+// signal does, since at the end of a session nobody may be there to close it.
+TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
+  plat::GtkGui& gui = Gui();
+  static bool shown;
+  static int closeBy;
+  for (closeBy = 0; closeBy < 2; ++closeBy) {
+    shown = false;
+    alarm(60);  // a window that never closes fails the test instead of holding it
+    g_timeout_add(300, [](gpointer) -> gboolean {
+      GList* all = gtk_window_list_toplevels();
+      for (GList* l = all; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+        gchar* text = nullptr;
+        g_object_get(w, "text", &text, nullptr);
+        shown = std::string(gtk_window_get_title(GTK_WINDOW(w))) == "Larkhaven" && text &&
+                std::string(text) == "The game could not be saved.";
+        g_free(text);
+        if (closeBy == 0) gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+      }
+      g_list_free(all);
+      if (closeBy == 1) raise(SIGTERM);
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+    gui.showMessage("Larkhaven", "The game could not be saved.");
+    alarm(0);
+    EXPECT_TRUE(shown) << closeBy;
+    ForgetTermination();
+  }
 }
 
 TEST(GtkGui, ListBoxSelection) {

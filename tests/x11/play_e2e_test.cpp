@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "tests/x11/close_request.h"
 // clang-format off
 #include <X11/Xlib.h>
 // clang-format on
@@ -155,6 +156,9 @@ class Program {
     while (running() && Clock::now() < end) Sleep(50);
     if (!exited_) return -1;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  void signal(int sig) {
+    if (running()) kill(pid_, sig);
   }
   std::string log() const {
     std::ifstream in(log_);
@@ -322,4 +326,90 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   Click(dialog.x + 280 + 50, dialog.y + 138 + 15);
   EXPECT_EQ(game.waitExit(15000), 0) << game.log();
   EXPECT_EQ(fs::file_size(dir / "config/Quillfen/LK4prefsD"), 3150u);
+}
+
+namespace {
+
+// The X windows whose name matches `name`, with their sizes.
+std::vector<std::pair<unsigned long, Rect>> WindowIds(const std::string& name) {
+  std::vector<std::pair<unsigned long, Rect>> out;
+  FILE* p = popen(("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  unsigned long id = 0;
+  while (std::fscanf(p, "%lu", &id) == 1) out.push_back({id, {}});
+  pclose(p);
+  for (auto& [id, r] : out) {
+    FILE* g = popen(("xdotool getwindowgeometry " + std::to_string(id)).c_str(), "r");
+    char line[256];
+    while (g && std::fgets(line, sizeof line, g)) {
+      if (std::sscanf(line, " Position: %d,%d", &r.x, &r.y) == 2) continue;
+      std::sscanf(line, " Geometry: %dx%d", &r.w, &r.h);
+    }
+    if (g) pclose(g);
+  }
+  return out;
+}
+
+std::int32_t IntAt(const std::vector<std::uint8_t>& f, std::size_t off) {
+  return static_cast<std::int32_t>(f[off] | f[off + 1] << 8 | f[off + 2] << 16 |
+                                   std::uint32_t(f[off + 3]) << 24);
+}
+
+}  // namespace
+
+// A logout (SIGTERM), Ctrl+C in a terminal (SIGINT) or the window manager's close request while
+// the game is in play: play ends, the game is saved because save-on-quit is set, and the program
+// ends with status 0.
+TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
+  const char* ways[] = {"SIGTERM", "SIGINT", "close request"};
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(ways[way]);
+    // The default settings with save-on-quit set, no game saved yet.
+    const fs::path file = dir / "config/Quillfen/LK4prefsD";
+    fs::create_directories(file.parent_path());
+    {
+      std::ifstream in(fs::path(LK_SOURCE_DIR) / "fuzz/corpus/default-settings", std::ios::binary);
+      std::vector<char> prefs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_EQ(prefs.size(), 3150u);
+      prefs[18] = 1;  // SAVEQT
+      std::ofstream(file, std::ios::binary).write(prefs.data(), prefs.size());
+    }
+
+    Program game(exe, dir);
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    Click(title.x + 853 + 57, title.y + 488 + 15);
+    // In play once frames come: a first game opens on the help picture over the light blue.
+    bool playing = false;
+    for (auto end = Clock::now() + std::chrono::seconds(120);
+         !playing && Clock::now() < end && game.running();) {
+      Sleep(500);
+      plat::Decoded s;
+      if (!shot(s) || s.width != 1920) continue;
+      const std::uint8_t* corner = Px(s, 5, 5);
+      playing = corner[0] == 160 && corner[1] == 160 && corner[2] == 255;
+    }
+    ASSERT_TRUE(playing) << "play never showed; program output:\n" << game.log();
+
+    if (way == 2) {
+      unsigned long play = 0;
+      for (const auto& [id, r] : WindowIds("^Larkhaven$"))
+        if (r.w == 1920 && r.h == 1080) play = id;
+      ASSERT_NE(play, 0ul);
+      ASSERT_TRUE(SendDeleteRequest(play));
+    } else {
+      game.signal(way == 0 ? SIGTERM : SIGINT);
+    }
+    EXPECT_EQ(game.waitExit(30000), 0) << game.log();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    ASSERT_EQ(saved.size(), 3150u);
+    EXPECT_EQ(saved[18], 1);           // SAVEQT
+    EXPECT_EQ(saved[78], 0);           // INITL: the game played goes on next time
+    EXPECT_GE(IntAt(saved, 3134), 1);  // XM: a game was saved
+    EXPECT_TRUE(Windows("^Larkhaven$").empty());
+  }
 }

@@ -1,0 +1,63 @@
+#pragma once
+// A piece of a test run in a child process of its own, for what must not happen to the test
+// itself: an open that waits for ever, a kill in the middle of a write, a file-size limit.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace testproc {
+
+class Child {
+ public:
+  // Runs `body` in a forked copy of this process, which ends with the status it returns.
+  explicit Child(const std::function<int()>& body) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int status = 99;
+      try {
+        status = body();
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+  }
+  ~Child() { kill(SIGKILL); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // The exit status (128 + the signal for a signal); -1 while it runs on after `ms`.
+  int wait(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!reaped()) {
+      if (std::chrono::steady_clock::now() > end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+
+  // Sends the signal and, for SIGKILL, waits until the child is gone.
+  void kill(int sig) {
+    if (pid_ <= 0 || done_) return;
+    ::kill(pid_, sig);
+    if (sig == SIGKILL) wait(60000);
+  }
+
+ private:
+  bool reaped() {
+    if (done_) return true;
+    if (::waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
+    return done_;
+  }
+  pid_t pid_ = -1;
+  int status_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace testproc
