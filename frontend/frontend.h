@@ -4,12 +4,13 @@
 #include "sim/game.h"
 #include "sim/sim.h"
 
-// Preference and saved-game file "LK4prefsD" in the per-user preference folder. The writers tell
-// whether the file now holds what they wrote; a failure has been reported to the player.
+// Preference and saved-game file "LK4prefsD" in the per-user preference folder. The readers tell
+// whether they took the settings, the saved game; the writers whether the file now holds what
+// they wrote (a failure has been reported to the player).
 void SetPathes(Game& g);
 void InitLKprefs(Game& g);
-void ReadLKprefs(Game& g);
-void ReadLKdata(Game& g);
+bool ReadLKprefs(Game& g);
+bool ReadLKdata(Game& g);
 bool WritLKprefs(Game& g);
 bool WritLKdatas(Game& g);
 

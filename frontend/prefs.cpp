@@ -210,10 +210,12 @@ void InitLKprefs(Game& g) {
 
 // A file cut short or holding values outside the game's tables is reported and left unread,
 // rather than ending the program or reaching outside a table; the game keeps what it had.
-void ReadLKprefs(Game& g) {
+bool ReadLKprefs(Game& g) {
+  bool taken = false;
   if (auto s = OpenWithHeader(g)) {
     auto read = std::make_unique<Game>(g);
-    if (ReadSettings(*s, *read))
+    taken = ReadSettings(*s, *read);
+    if (taken)
       g = *read;
     else
       Damaged(g, "neither its settings nor its saved game were loaded");
@@ -221,11 +223,13 @@ void ReadLKprefs(Game& g) {
   }
   Unpack(g.SHOSMK, g.SHADOW);
   Unpack(g.WEATHR, g.DAYNIT);
+  return taken;
 }
 
 // The saved game belongs to the mode, choice set and new-game request of the settings before it,
 // so it is only taken from a file whose settings can be loaded.
-void ReadLKdata(Game& g) {
+bool ReadLKdata(Game& g) {
+  bool taken = false;
   if (auto s = OpenWithHeader(g)) {
     const bool settings = ReadSettings(*s, *std::make_unique<Game>(g));
     if (settings && s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
@@ -252,6 +256,7 @@ void ReadLKdata(Game& g) {
             t.EW[k + 4] = t.EW[k];
           }
           g = t;
+          taken = true;
         } else {
           Damaged(g, "its saved game was not loaded");
         }
@@ -260,6 +265,7 @@ void ReadLKdata(Game& g) {
     s->close();
   }
   if (g.XM < 1) g.INITL = 1;
+  return taken;
 }
 
 // The file is made whole in memory and put in place in one step, so that no moment of a save

@@ -1,4 +1,5 @@
 #pragma once
 // What a window manager sends a program when the player clicks a window's close box, sent to the
-// X window with this id. Apart from the game's headers, whose names Xlib's clash with.
-bool SendDeleteRequest(unsigned long window);
+// top-level X window of that name and size; false when there is none. Apart from the game's
+// headers, whose names Xlib's macros and types clash with.
+bool SendDeleteRequest(const char* name, int width, int height);

@@ -330,26 +330,6 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
 
 namespace {
 
-// The X windows whose name matches `name`, with their sizes.
-std::vector<std::pair<unsigned long, Rect>> WindowIds(const std::string& name) {
-  std::vector<std::pair<unsigned long, Rect>> out;
-  FILE* p = popen(("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  unsigned long id = 0;
-  while (std::fscanf(p, "%lu", &id) == 1) out.push_back({id, {}});
-  pclose(p);
-  for (auto& [id, r] : out) {
-    FILE* g = popen(("xdotool getwindowgeometry " + std::to_string(id)).c_str(), "r");
-    char line[256];
-    while (g && std::fgets(line, sizeof line, g)) {
-      if (std::sscanf(line, " Position: %d,%d", &r.x, &r.y) == 2) continue;
-      std::sscanf(line, " Geometry: %dx%d", &r.w, &r.h);
-    }
-    if (g) pclose(g);
-  }
-  return out;
-}
-
 std::int32_t IntAt(const std::vector<std::uint8_t>& f, std::size_t off) {
   return static_cast<std::int32_t>(f[off] | f[off + 1] << 8 | f[off + 2] << 16 |
                                    std::uint32_t(f[off + 3]) << 24);
@@ -394,11 +374,7 @@ TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
     ASSERT_TRUE(playing) << "play never showed; program output:\n" << game.log();
 
     if (way == 2) {
-      unsigned long play = 0;
-      for (const auto& [id, r] : WindowIds("^Larkhaven$"))
-        if (r.w == 1920 && r.h == 1080) play = id;
-      ASSERT_NE(play, 0ul);
-      ASSERT_TRUE(SendDeleteRequest(play));
+      ASSERT_TRUE(SendDeleteRequest("Larkhaven", 1920, 1080));
     } else {
       game.signal(way == 0 ? SIGTERM : SIGINT);
     }
