@@ -114,7 +114,7 @@ bool In(int v, int lo, int hi) {
 }
 
 // Values the game uses as table indexes or loop bounds. A file that breaks them is damaged:
-// playing it would reach outside the tables.
+// playing it would reach outside the tables. Both tests look only at fields the file holds.
 bool SettingsUsable(const Game& g) {
   const byte sets[4][7] = {{g.STA, g.DIR, g.LLL, g.LLL2, g.NPas, g.NFrt, g.XTRN},
                            {g.STAC, g.DIRS, g.LLLC, g.LLL2C, g.NPasC, g.NFrtC, g.XTRNC},
@@ -175,13 +175,29 @@ std::unique_ptr<plat::Stream> OpenWithHeader(Game& g) {
   return nullptr;
 }
 
-// Reads the settings that follow the header line into `into`: false when the file ends before
-// their end (the header line may run past its usual 8 bytes) or they break the game's tables.
-bool ReadSettings(plat::Stream& s, Game& into) {
+// A file is read into this first and tested there, so that a damaged one leaves the game as it
+// was. The tests look only at what the file holds, so it needs no copy of the game: one scratch
+// game serves the whole run.
+Game& Scratch() {
+  static const std::unique_ptr<Game> scratch = MakeGame();
+  return *scratch;
+}
+
+// The settings that follow the header line, read into the scratch game: false when the file ends
+// before their end (the header line may run past its usual 8 bytes) or they break the tables.
+bool SettingsSound(plat::Stream& s) {
   if (s.size() - s.pos() < kPrefsSettingsEnd - 8) return false;
   Reader r{s};
-  Settings(r, into);
-  return SettingsUsable(into);
+  Settings(r, Scratch());
+  return SettingsUsable(Scratch());
+}
+
+// The saved game from its offset on, likewise.
+bool SavedGameSound(plat::Stream& s) {
+  if (s.size() < kPrefsFileSize) return false;
+  Reader r{s};
+  SavedGame(r, Scratch());
+  return SavedGameUsable(Scratch());
 }
 
 }  // namespace
@@ -213,12 +229,15 @@ void InitLKprefs(Game& g) {
 bool ReadLKprefs(Game& g) {
   bool taken = false;
   if (auto s = OpenWithHeader(g)) {
-    auto read = std::make_unique<Game>(g);
-    taken = ReadSettings(*s, *read);
-    if (taken)
-      g = *read;
-    else
+    const std::int64_t at = s->pos();
+    taken = SettingsSound(*s);
+    if (taken) {
+      s->seek(at);
+      Reader r{*s};
+      Settings(r, g);
+    } else {
       Damaged(g, "neither its settings nor its saved game were loaded");
+    }
     s->close();
   }
   Unpack(g.SHOSMK, g.SHADOW);
@@ -231,35 +250,28 @@ bool ReadLKprefs(Game& g) {
 bool ReadLKdata(Game& g) {
   bool taken = false;
   if (auto s = OpenWithHeader(g)) {
-    const bool settings = ReadSettings(*s, *std::make_unique<Game>(g));
-    if (settings && s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
-      if (s->size() < kPrefsFileSize) {
-        Damaged(g, "its saved game was not loaded");
-      } else {
-        auto read = std::make_unique<Game>(g);
+    if (SettingsSound(*s) && s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
+      taken = SavedGameSound(*s);
+      if (taken) {
+        s->seek(kPrefsSettingsEnd);
         Reader r{*s};
-        SavedGame(r, *read);
-        if (SavedGameUsable(*read)) {
-          Game& t = *read;
-          // Every car starts at rest, braked and on the rails; every engine with its throttle
-          // closed and its brake on.
-          for (int i = 1; i <= 73; ++i) {
-            t.XTd[i] = 0;
-            t.ONTR[i] = 1;
-            t.BRAK[i] = 1;
-          }
-          for (int k = 1; k <= 4; ++k) {
-            t.THROT[k] = 0;
-            t.BRAKE[k] = 1;
-            t.MW[k + 4] = 160.0f * t.WATER[k];
-            t.MC[k + 4] = 40.0f * t.COALS[k];
-            t.EW[k + 4] = t.EW[k];
-          }
-          g = t;
-          taken = true;
-        } else {
-          Damaged(g, "its saved game was not loaded");
+        SavedGame(r, g);
+        // Every car starts at rest, braked and on the rails; every engine with its throttle
+        // closed and its brake on.
+        for (int i = 1; i <= 73; ++i) {
+          g.XTd[i] = 0;
+          g.ONTR[i] = 1;
+          g.BRAK[i] = 1;
         }
+        for (int k = 1; k <= 4; ++k) {
+          g.THROT[k] = 0;
+          g.BRAKE[k] = 1;
+          g.MW[k + 4] = 160.0f * g.WATER[k];
+          g.MC[k + 4] = 40.0f * g.COALS[k];
+          g.EW[k + 4] = g.EW[k];
+        }
+      } else {
+        Damaged(g, "its saved game was not loaded");
       }
     }
     s->close();

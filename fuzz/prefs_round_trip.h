@@ -2,7 +2,7 @@
 // What any bytes in place of the preference file must come through. Read at start-up, they never
 // take the game outside its tables or end it; the file then written is whole and holds every value
 // the game took from them as it took it (a float field within a float's precision); and that
-// file reads and writes back to itself. Shared by the libFuzzer target and the test that runs the
+// file reads back, then writes back to itself. Shared by the libFuzzer target and the test that runs the
 // committed inputs in the normal build.
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +26,10 @@ struct Trip {
 inline Trip ReadAndWrite(const Bytes& file) {
   plat::MemoryFiles files;
   plat::ScriptedGui gui;
-  auto game = MakeGame();
+  // One game for every trip, made fresh again by a copy: cheaper than making one.
+  static const std::unique_ptr<Game> fresh = MakeGame(), game = MakeGame();
   Game& g = *game;
+  g = *fresh;
   g.sys.files = &files;
   g.sys.gui = &gui;
   SetPathes(g);
@@ -65,16 +67,21 @@ class Fields {
   // Reset by the reader to `v`.
   void reset(std::size_t out, int width, std::int64_t v) {
     if ((width == 4 ? IntAt(out_, out) : out_[out]) != v)
-      fault_ += "byte " + std::to_string(out) + " is not reset; ";
+      add("byte " + std::to_string(out) + " is not reset");
   }
   const std::string& fault() const { return fault_; }
 
  private:
   void differ(std::size_t at, std::size_t out) {
-    fault_ += "byte " + std::to_string(at) + " came back changed at " + std::to_string(out) + "; ";
+    add("byte " + std::to_string(at) + " came back changed at " + std::to_string(out));
+  }
+  void add(const std::string& what) {  // the first few say enough
+    if (++faults_ <= 3) fault_ += what + "; ";
+    if (faults_ == 4) fault_ += "and more";
   }
   const Bytes &in_, &out_;
   std::string fault_;
+  int faults_ = 0;
 };
 
 inline void SettingsCameBack(Fields& f, std::size_t from) {
@@ -129,9 +136,16 @@ inline std::string Check(const std::uint8_t* data, std::size_t size) {
   }
   if (first.game) SavedGameCameBack(f);
   if (!f.fault().empty()) return f.fault();
+  // The game's own file reads back whole; written again it differs only by the reader's resets,
+  // and from then on not at all.
   const Trip second = ReadAndWrite(first.written);
   if (!second.settings || !second.game) return "the file written does not read back";
-  if (second.written != first.written) return "the file written changes when read and written";
+  Fields again(first.written, second.written);
+  SettingsCameBack(again, 8);
+  SavedGameCameBack(again);
+  if (!again.fault().empty()) return "written again: " + again.fault();
+  if (ReadAndWrite(second.written).written != second.written)
+    return "the file written changes when read and written";
   return "";
 }
 
