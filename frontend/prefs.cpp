@@ -291,8 +291,8 @@ bool WritLKprefs(Game& g) {
   SavedGame(w, g);
   plat::Files& f = *g.sys.files;
   if (f.replaceFile(kPrefsFile, s.bytes())) return true;
-  Tell(g, "The game could not be saved to " + g.Path + kPrefsFile + ": " + f.lastError().reason +
-              ".");
+  Tell(g,
+       "The game could not be saved to " + g.Path + kPrefsFile + ": " + f.lastError().reason + ".");
   return false;
 }
 

@@ -2,8 +2,8 @@
 // What any bytes in place of the preference file must come through. Read at start-up, they never
 // take the game outside its tables or end it; the file then written is whole and holds every value
 // the game took from them as it took it (a float field within a float's precision); and that
-// file reads back, then writes back to itself. Shared by the libFuzzer target and the test that runs the
-// committed inputs in the normal build.
+// file reads back, then writes back to itself. Shared by the libFuzzer target and the test that
+// runs the committed inputs in the normal build.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -102,7 +102,7 @@ inline void SavedGameCameBack(Fields& f) {
   }
   for (std::size_t i = 0; i < 73; ++i) {
     const std::size_t at = 1297 + 21 * i;
-    f.reset(at, 4, 0);  // XTd: every car at rest
+    f.reset(at, 4, 0);                                         // XTd: every car at rest
     for (std::size_t o : {4, 8, 12}) f.whole(at + o, at + o);  // XT, XS, RT
     for (std::size_t o : {16, 17, 18}) f.same(at + o, at + o, 1);
     f.reset(at + 19, 1, 1);  // on the rails
@@ -116,7 +116,7 @@ inline void SavedGameCameBack(Fields& f) {
     f.same(at + 12, at + 12, 4);  // EW
   }
   for (std::size_t at = 2894; at < 3134; ++at) f.same(at, at, 1);  // weather, LL, TR
-  f.whole(3134, 3134);                                              // XM
+  f.whole(3134, 3134);                                             // XM
   f.whole(3138, 3138);
   f.same(3142, 3142, 4);  // the turntable bridges
   f.same(3146, 3146, 4);

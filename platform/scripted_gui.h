@@ -72,8 +72,8 @@ class ScriptedGui final : public Gui {
     std::string title, text;
   };
   std::vector<Message> messages;  // every message window shown, in order; each is closed at once
-  const Node* focus = nullptr;            // the gadget given the keyboard focus
-  int desktopW = 1920, desktopH = 1080;   // for nothing but tests' convenience
+  const Node* focus = nullptr;    // the gadget given the keyboard focus
+  int desktopW = 1920, desktopH = 1080;  // for nothing but tests' convenience
 
   // Gui.
   Gadget* createWindow(const std::string& title, int x, int y, int w, int h, Gadget* parent,

@@ -22,6 +22,22 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'x11|slow'
 
+# The preference-file fuzzer for about a minute, when clang is there. What it finds new goes to a
+# working folder in the build; a fault leaves its input in build/fuzz/crashes/.
+if command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLK_FUZZ=ON -DLK_TESTS=OFF -DLK_BENCH=OFF -DLK_TOOLS=OFF
+  cmake --build build/fuzz -j "$jobs" --target prefs_fuzz
+  mkdir -p build/fuzz/corpus build/fuzz/crashes
+  if ! build/fuzz/fuzz/prefs_fuzz -max_total_time=60 -timeout=30 \
+    -artifact_prefix=build/fuzz/crashes/ build/fuzz/corpus fuzz/corpus fuzz/regressions \
+    >build/fuzz/fuzz.log 2>&1; then
+    tail -n 40 build/fuzz/fuzz.log
+    echo "The preference-file fuzzer found a fault: build/fuzz/crashes/" >&2
+    exit 1
+  fi
+fi
+
 # Tests that need a real X server (GUI windows, the program end to end): on a bare X server, then
 # under a window manager, as every player's desktop has one. Openbox touches the file once it
 # manages the screen.

@@ -25,7 +25,8 @@ plat::Image* LoadPicture(Assets& A, plat::ImageLoader& loader, const char* name)
   std::unique_ptr<plat::Image> img =
       e.cells > 1 ? loader.loadAnimImage(name, e.cellWidth(), e.height, 0, e.cells, e.flags)
                   : loader.loadImage(name, e.flags);
-  if (!img) plat::runtimeError(std::string("the embedded picture ") + name + " is missing or damaged");
+  if (!img)
+    plat::runtimeError(std::string("the embedded picture ") + name + " is missing or damaged");
   plat::Image* p = A.keep(std::move(img));
   plat::setImageHandle(p, e.handleX, e.handleY);
   *AssetImageSlot(A, e) = p;

@@ -578,9 +578,16 @@ TEST(PrefsFile, FloatFieldsAtTheEndsOfInt32AreWrittenBackAsRead) {
   struct Field {
     const char* name;
     std::size_t off;
-  } fields[] = {{"SCHED", 74},      {"YY[1]", 83},    {"RR[1]", 87},   {"XT[1]", 1301},
-                {"XS[1]", 1305},    {"RT[1]", 1309},  {"XM", 3134},    {"XOT", 3138},
-                {"YY[87]", 79 + 86 * 14 + 4}, {"XS[73]", 1297 + 72 * 21 + 8}};
+  } fields[] = {{"SCHED", 74},
+                {"YY[1]", 83},
+                {"RR[1]", 87},
+                {"XT[1]", 1301},
+                {"XS[1]", 1305},
+                {"RT[1]", 1309},
+                {"XM", 3134},
+                {"XOT", 3138},
+                {"YY[87]", 79 + 86 * 14 + 4},
+                {"XS[73]", 1297 + 72 * 21 + 8}};
   for (const Field& f : fields) {
     for (std::int32_t v : {INT32_MAX, INT32_MAX - 64, INT32_MIN}) {
       std::vector<std::uint8_t> file = EveryFieldFile();

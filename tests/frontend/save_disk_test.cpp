@@ -144,9 +144,9 @@ TEST_F(DiskSave, ASaveThatFailsPartWayKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"LK4prefsD"});
   const std::string said = ReadText(err);
-  EXPECT_NE(said.find("Larkhaven: The game could not be saved to " + file.string() +
-                      ": File too large."),
-            std::string::npos)
+  EXPECT_NE(
+      said.find("Larkhaven: The game could not be saved to " + file.string() + ": File too large."),
+      std::string::npos)
       << said;
 }
 

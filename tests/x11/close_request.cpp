@@ -15,8 +15,7 @@ bool SendDeleteRequest(const char* name, int width, int height) {
     // The name's bytes as they are: SDL sets it as UTF-8, which XFetchName does not return.
     XTextProperty title{};
     XWindowAttributes a;
-    if (XGetWMName(d, children[i], &title) && title.value &&
-        title.nitems == std::strlen(name) &&
+    if (XGetWMName(d, children[i], &title) && title.value && title.nitems == std::strlen(name) &&
         std::memcmp(title.value, name, title.nitems) == 0 &&
         XGetWindowAttributes(d, children[i], &a) && a.width == width && a.height == height &&
         a.map_state == IsViewable)

@@ -340,22 +340,25 @@ TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
   for (closeBy = 0; closeBy < 2; ++closeBy) {
     shown = false;
     alarm(60);  // a window that never closes fails the test instead of holding it
-    g_timeout_add(300, [](gpointer) -> gboolean {
-      GList* all = gtk_window_list_toplevels();
-      for (GList* l = all; l; l = l->next) {
-        GtkWidget* w = GTK_WIDGET(l->data);
-        if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
-        gchar* text = nullptr;
-        g_object_get(w, "text", &text, nullptr);
-        shown = std::string(gtk_window_get_title(GTK_WINDOW(w))) == "Larkhaven" && text &&
-                std::string(text) == "The game could not be saved.";
-        g_free(text);
-        if (closeBy == 0) gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
-      }
-      g_list_free(all);
-      if (closeBy == 1) raise(SIGTERM);
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        300,
+        [](gpointer) -> gboolean {
+          GList* all = gtk_window_list_toplevels();
+          for (GList* l = all; l; l = l->next) {
+            GtkWidget* w = GTK_WIDGET(l->data);
+            if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+            gchar* text = nullptr;
+            g_object_get(w, "text", &text, nullptr);
+            shown = std::string(gtk_window_get_title(GTK_WINDOW(w))) == "Larkhaven" && text &&
+                    std::string(text) == "The game could not be saved.";
+            g_free(text);
+            if (closeBy == 0) gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+          }
+          g_list_free(all);
+          if (closeBy == 1) raise(SIGTERM);
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
     gui.showMessage("Larkhaven", "The game could not be saved.");
     alarm(0);
     EXPECT_TRUE(shown) << closeBy;

@@ -1,0 +1,62 @@
+// What fails at start-up ends the program with one line naming it and status 1: a damaged
+// embedded file, a display that cannot be opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/errors.h"
+#include "sim/catalogue.h"
+#include "sim/startup.h"
+#include "tests/support/child_process.h"
+#include "tests/support/harness.h"
+
+namespace fs = std::filesystem;
+
+TEST(StartUpFailure, ADamagedEmbeddedFileIsNamed) {
+  static const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  for (auto [name, kind] :
+       {std::pair{"Grafix/DataBarX.png", "picture"}, {"Grafix/Crash.ogg", "sound"}}) {
+    Harness h;
+    h.embedded.registerEmbedded(name, junk, sizeof junk);  // the first registration of a name holds
+    RegisterEmbeddedAssets(h.embedded);
+    try {
+      StartUp(h.g, h.g.sys, h.assets, h.loader);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const plat::RuntimeError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("the embedded ") + kind + " " + name + " is missing or damaged");
+    }
+  }
+}
+
+// The built program with no display to open its windows on.
+TEST(StartUpFailure, NoDisplayEndsWithOneLineAndStatusOne) {
+  const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";
+  ASSERT_TRUE(fs::exists(exe)) << exe;
+  char tmpl[] = "/tmp/lk_nodisplay_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl, err = dir / "stderr";
+  testproc::Child game([&] {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    ::dup2(fd, 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::execl(exe.c_str(), exe.c_str(), nullptr);
+    return 98;
+  });
+  EXPECT_EQ(game.wait(120000), 1);
+  std::ifstream in(err);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("Larkhaven: Unable to open the display\n"), std::string::npos) << said;
+  fs::remove_all(dir);
+}
