@@ -748,8 +748,11 @@ Event GtkGui::waitEvent() {
 
 void GtkGui::showMessage(const std::string& title, const std::string& text) {
   if (TerminationRequested()) return;
-  GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                        GTK_BUTTONS_OK, "%s", text.c_str());
+  GtkWindow* over = nullptr;  // the window it speaks for, when one is open
+  for (const auto& n : p_->nodes)
+    if (n->kind == GadgetKind::Window) over = GTK_WINDOW(n->outer);
+  GtkWidget* d = gtk_message_dialog_new(over, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
+                                        "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
   gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
