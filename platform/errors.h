@@ -9,8 +9,6 @@ struct RuntimeError : std::runtime_error {
   explicit RuntimeError(const std::string& msg) : std::runtime_error(msg) {}
 };
 
-[[noreturn]] inline void runtimeError(const std::string& msg) {
-  throw RuntimeError(msg);
-}
+[[noreturn]] inline void runtimeError(const std::string& msg) { throw RuntimeError(msg); }
 
 }  // namespace plat

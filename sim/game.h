@@ -31,11 +31,11 @@ using Table = std::array<T, N>;
 template <typename T, std::size_t N, std::size_t M>
 using Table2 = std::array<std::array<T, M>, N>;
 
-constexpr int kCars = 74;   // CarSlot 0..73
-constexpr int kSlots = 88;  // CarSlot and MarkerSlot 0..87
-constexpr int kLocos = 5;   // LocoNumber 0..4
+constexpr int kCars = 74;      // CarSlot 0..73
+constexpr int kSlots = 88;     // CarSlot and MarkerSlot 0..87
+constexpr int kLocos = 5;      // LocoNumber 0..4
 constexpr int kMapWidth = 30720;
-constexpr int kTracks = 8;  // TrackNumber 0..7
+constexpr int kTracks = 8;     // TrackNumber 0..7
 constexpr int kHistory = 256;
 
 // The platform services the game talks to. Not owned.
@@ -324,6 +324,4 @@ struct Game {
 std::unique_ptr<Game> MakeGame();
 
 // b clamped to -a..a.
-inline float Limits(float a, float b) {
-  return b < -a ? -a : (b > a ? a : b);
-}
+inline float Limits(float a, float b) { return b < -a ? -a : (b > a ? a : b); }
