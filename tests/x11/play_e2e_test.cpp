@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,9 +23,9 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "tests/x11/close_request.h"
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // clang-format on
 #undef Status
 #undef None
@@ -330,6 +331,48 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
 
 namespace {
 
+// The client window named `name` of the given size below `w`, or 0. A window manager puts each
+// client into a frame of its own, so the search goes down the whole tree. The name is compared as
+// bytes: SDL sets it as UTF-8, which xdotool's search by name does not find.
+Window FindClient(Display* d, Window w, const char* name, int width, int height) {
+  XTextProperty title{};
+  XWindowAttributes a;
+  const bool named = XGetWMName(d, w, &title) && title.value && title.nitems == std::strlen(name) &&
+                     std::memcmp(title.value, name, title.nitems) == 0;
+  if (title.value) XFree(title.value);
+  if (named && XGetWindowAttributes(d, w, &a) && a.width == width && a.height == height &&
+      a.map_state == IsViewable)
+    return w;
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
+  unsigned n = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n))
+    for (unsigned i = 0; i < n && !found; ++i)
+      found = FindClient(d, children[i], name, width, height);
+  if (children) XFree(children);
+  return found;
+}
+
+// What a window manager sends a program when the player clicks a window's close box.
+bool SendDeleteRequest(const char* name, int width, int height) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const Window target = FindClient(d, DefaultRootWindow(d), name, width, height);
+  bool sent = false;
+  if (target) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    sent = XSendEvent(d, target, False, NoEventMask, &e) != 0;
+    XFlush(d);
+  }
+  XCloseDisplay(d);
+  return sent;
+}
+
 std::int32_t IntAt(const std::vector<std::uint8_t>& f, std::size_t off) {
   return static_cast<std::int32_t>(f[off] | f[off + 1] << 8 | f[off + 2] << 16 |
                                    std::uint32_t(f[off + 3]) << 24);
@@ -349,7 +392,8 @@ TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
     fs::create_directories(file.parent_path());
     {
       std::ifstream in(fs::path(LK_SOURCE_DIR) / "fuzz/corpus/default-settings", std::ios::binary);
-      std::vector<char> prefs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<char> prefs((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
       ASSERT_EQ(prefs.size(), 3150u);
       prefs[18] = 1;  // SAVEQT
       std::ofstream(file, std::ios::binary).write(prefs.data(), prefs.size());
