@@ -22,12 +22,17 @@ struct Mixer::Impl {
   // mix never sees a half-applied one.
   std::mutex lock;
   std::vector<std::unique_ptr<Channel>> channels;
-  // The float accumulator of one block: mixing in float and saturating once at the end keeps
-  // loud sums from wrapping.
+  // The float accumulator of one block: mixing in float and limiting once at the end keeps
+  // loud sums from wrapping or clipping.
   static constexpr int kBlock = 512;
   std::array<float, 2 * kBlock> acc{};
+  // The limiter's level: the stereo peak, smoothed so that the gain it sets changes far more
+  // slowly than the waveform; `hold` counts the frames it still keeps a peak.
+  float level = 0;
+  int hold = 0;
 
   void mixBlock(std::int16_t* out, int frames);
+  void limit(int frames);
 };
 
 namespace {
@@ -73,19 +78,68 @@ void mixVoice(Channel& c, float* acc, int frames) {
   c.position = pos;
 }
 
-std::int16_t saturate(float v) {
-  if (!(v > -32768.0f)) return v != v ? 0 : -32768;  // NaN stays silent
-  if (v >= 32767.0f) return 32767;
-  return static_cast<std::int16_t>(std::lrint(v));
+// Below the knee the mix passes untouched: unit gain and the pan law hold exactly. A louder mix
+// is turned down to the knee, and what overshoots while the gain is still falling is bent
+// smoothly towards a ceiling a little below full scale, which it only nears.
+constexpr float kKnee = 0.8f * 32768;
+constexpr float kCeiling = 0.97f * 32768;
+constexpr float kMaxLevel = 1e30f;
+// The level rises within about 0.1 ms, holds its peak for 20 ms (longer than a cycle of the
+// lowest rumble, so the gain does not ripple with the waveform) and then falls back in about
+// 200 ms.
+const float kRise = static_cast<float>(1 - std::exp(-1.0 / (0.0001 * Mixer::kRate)));
+constexpr int kHold = Mixer::kRate / 50;
+const float kFall = static_cast<float>(std::exp(-1.0 / (0.200 * Mixer::kRate)));
+
+float softCeiling(float v) {
+  const float a = std::fabs(v);
+  if (!(a > kKnee)) return v;
+  // tanh leaves the line with slope 1 and no bend, so the knee itself adds no edge.
+  constexpr float room = kCeiling - kKnee;
+  return std::copysign(kKnee + room * std::tanh((a - kKnee) / room), v);
+}
+
+std::int16_t toSample(float v) {
+  if (v != v) return 0;  // NaN stays silent
+  return static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
 }
 
 }  // namespace
+
+void Mixer::Impl::limit(int frames) {
+  for (int f = 0; f < frames; ++f) {
+    float& l = acc[2 * f];
+    float& r = acc[2 * f + 1];
+    const float peak = std::fmax(std::fabs(l), std::fabs(r));
+    if (peak > level) {
+      level += (peak - level) * kRise;
+      hold = kHold;
+    } else if (hold > 0) {
+      --hold;
+    } else {
+      level = peak + (level - peak) * kFall;
+    }
+    // Kept finite, so an absurd volume cannot silence the mix for good, and kept clear of
+    // denormals in long silences.
+    if (!(level >= 1)) level = 0;
+    level = std::fmin(level, kMaxLevel);
+    if (level > kKnee) {
+      // Both sides by the same gain keeps the stereo picture.
+      const float gain = kKnee / level;
+      l *= gain;
+      r *= gain;
+    }
+    l = softCeiling(l);
+    r = softCeiling(r);
+  }
+}
 
 void Mixer::Impl::mixBlock(std::int16_t* out, int frames) {
   std::fill(acc.begin(), acc.begin() + 2 * frames, 0.0f);
   for (auto& c : channels)
     if (c->active()) mixVoice(*c, acc.data(), frames);
-  for (int k = 0; k < 2 * frames; ++k) out[k] = saturate(acc[k]);
+  limit(frames);
+  for (int k = 0; k < 2 * frames; ++k) out[k] = toSample(acc[k]);
 }
 
 Mixer::Mixer() : impl_(std::make_unique<Impl>()) {

@@ -74,8 +74,8 @@ class Mixer {
   void setChannelRate(Channel* c, float r);
   bool channelPlaying(Channel* c);  // a voice that is playing, not paused and not finished
 
-  // Mixes `frames` stereo frames into `out` (interleaved L R, 16-bit, saturated). Safe to call
-  // from the audio thread while commands arrive; it never allocates.
+  // Mixes `frames` stereo frames into `out` (interleaved L R, 16-bit, limited below full scale).
+  // Safe to call from the audio thread while commands arrive; it never allocates.
   void mix(std::int16_t* out, int frames);
   ChannelInfo info(Channel* c);
 

@@ -168,25 +168,160 @@ TEST(Mixer, PauseHoldsThePositionAndResumeContinuesFromIt) {
   EXPECT_EQ(out.left(2), 1200);
 }
 
-TEST(Mixer, VolumeAboveOneAmplifiesAndSaturatesInsteadOfWrapping) {
-  const Sound s = makeSound({20000, -20000, 10000, -10000, 1000});
+// What the limiter never passes: a full-scale sample, or a wrapped one.
+constexpr int kCeiling = 31785;  // 0.97 of full scale
+
+TEST(Mixer, VolumeAboveOneAmplifiesExactlyBelowTheKnee) {
+  // 2.8 x 9000 = 25200 still sits below the limiter's knee (0.8 of full scale).
+  const Sound s = makeSound({9000, -9000, 1000, -1000});
   Mixer m;
   Channel* ch = m.allocChannel();
   m.setChannelVolume(ch, 2.8f);
   m.playSound(&s, ch);
-  const Frames out = mix(m, 5);
-  EXPECT_EQ(out.left(0), 32767);
-  EXPECT_EQ(out.left(1), -32768);
-  EXPECT_EQ(out.left(2), 28000);
-  EXPECT_EQ(out.right(3), -28000);
-  EXPECT_EQ(out.left(4), 2800);
+  const Frames out = mix(m, 4);
+  const int want[] = {25200, -25200, 2800, -2800};
+  for (int f = 0; f < 4; ++f) {
+    EXPECT_EQ(out.left(f), want[f]) << f;
+    EXPECT_EQ(out.right(f), want[f]) << f;
+  }
+}
 
-  // The sum of two loud voices saturates too.
-  Mixer m2;
-  const Sound loud = makeSound(std::vector<std::int16_t>(4, -30000));
-  m2.playSound(&loud, m2.allocChannel());
-  m2.playSound(&loud, m2.allocChannel());
-  EXPECT_EQ(mix(m2, 1).left(0), -32768);
+// A lone loud sample comes before the limiter has turned the gain down: it is bent below the
+// ceiling, keeping its sign and its order, never cut flat at full scale.
+TEST(Mixer, LoudSamplesAreBentBelowFullScaleInsteadOfClipped) {
+  struct Case {
+    std::int16_t sample;
+    float volume;
+    int voices;
+  } cases[] = {
+      {20000, 1.4f, 1},  {20000, 1.6f, 1},   {20000, 2.0f, 1},
+      {20000, 2.8f, 1},  {-30000, 1.0f, 2},  {-32768, 1.0f, 2},
+      {-32768, 2.8f, 2}, {-32768, 1e30f, 3}, {-32768, 3e38f, 2},
+  };
+  int last = 0;
+  for (const Case& c : cases) {
+    const Sound s = makeSound({c.sample});
+    Mixer m;
+    for (int v = 0; v < c.voices; ++v) {
+      Channel* ch = m.allocChannel();
+      m.setChannelVolume(ch, c.volume);
+      m.playSound(&s, ch);
+    }
+    const Frames out = mix(m, 1);
+    const double in = static_cast<double>(c.sample) * c.volume * c.voices;
+    const int got = out.left(0);
+    EXPECT_EQ(got, out.right(0));
+    EXPECT_EQ(got > 0, in > 0) << in;
+    EXPECT_LE(std::abs(got), kCeiling) << in;
+    EXPECT_GT(std::abs(got), 26214) << in;  // louder than the knee: bent, not turned down
+    // Louder in, louder out, up to where the curve meets its ceiling.
+    if (c.sample > 0 && last > 0) {
+      EXPECT_GT(got, last) << in;
+    }
+    last = got;
+  }
+}
+
+// A loud mix that goes on is turned down as a whole: once the gain has settled, every sample is
+// the source times one gain, so the waveform is kept, and the peak sits at the knee.
+TEST(Mixer, SteadyLoudMixIsTurnedDownWithoutChangingItsShape) {
+  // A 441 Hz tone at full scale on three channels at volume 2.8: eight times too loud.
+  std::vector<std::int16_t> tone(100);
+  for (int k = 0; k < 100; ++k)
+    tone[k] = static_cast<std::int16_t>(std::lrint(32767 * std::sin(2 * M_PI * k / 100)));
+  const Sound s = makeSound(tone, 1, 44100, true);
+  Mixer m;
+  std::vector<Channel*> loud;
+  for (int v = 0; v < 3; ++v) {
+    loud.push_back(m.allocChannel());
+    m.setChannelVolume(loud.back(), 2.8f);
+    m.playSound(&s, loud.back());
+  }
+  const Frames out = mix(m, 44100);
+  int peak = 0;
+  for (std::int16_t v : out.s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LE(peak, kCeiling);
+  // After the first 50 ms: 26214.4 / (3 x 2.8 x 32767) of the sum, to within rounding.
+  const double gain = 26214.4 / (3 * 2.8 * 32767);
+  for (int f = 2205; f < 44100; ++f)
+    ASSERT_NEAR(out.left(f), gain * 3 * 2.8 * tone[f % 100], 1) << "frame " << f;
+
+  // When the loud voices stop, the gain comes back to one smoothly, within 0.6 s.
+  for (Channel* ch : loud) m.stopChannel(ch);
+  const Sound quiet = makeSound(std::vector<std::int16_t>(100, 1000), 1, 44100, true);
+  m.playSound(&quiet, m.allocChannel());
+  const Frames back = mix(m, 26460);
+  for (int f = 1; f < 26460; ++f) ASSERT_GE(back.left(f), back.left(f - 1)) << f;
+  EXPECT_LT(back.left(0), 100);
+  EXPECT_EQ(back.left(26459), 1000);
+  EXPECT_EQ(back.right(26459), 1000);
+}
+
+std::unique_ptr<Sound> gameSound(const char* name, bool loop) {
+  std::ifstream in(std::string(LK_SOURCE_DIR) + "/Grafix/" + name, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  return plat::decodeSound(bytes.data(), bytes.size(), loop ? plat::SoundFlags::Loop : 0);
+}
+
+// The game's own sounds at the loudest settings its channels take: the four chuffs at volume 1
+// with their engines beside the focus car (pan 0, rate 0.75, all started together as at the
+// start of play), crash, bell, whistle at 0.975, rain at its heaviest (0.95), the clank at
+// volume 1, the coal slide at 2.0 and the coupling at 2.8. One-shots start again whenever they
+// end, so their attacks meet the loops at many places.
+TEST(Mixer, LoudestGameMixHasNoSampleAtFullScale) {
+  const auto chug = gameSound("Steam200.ogg", true), crash = gameSound("Crash.ogg", false),
+             bell = gameSound("BellDingDong.wav", false), whistle = gameSound("WhsOgg.ogg", true),
+             rain = gameSound("Rain.wav", true), clank = gameSound("Metal.ogg", true),
+             coal = gameSound("RockSlide.ogg", true), bang = gameSound("Coupling.ogg", false);
+  for (const auto* s : {&chug, &crash, &bell, &whistle, &rain, &clank, &coal, &bang})
+    ASSERT_NE(*s, nullptr);
+  struct Voice {
+    const Sound* s;
+    float volume, rate;
+  };
+  const Voice chuff{chug.get(), 1.0f, 0.75f};
+  struct Case {
+    const char* what;
+    std::vector<Voice> voices;
+  } cases[] = {
+      {"chuffs, bell and whistle",
+       {chuff, chuff, chuff, chuff, {bell.get(), 1, 1}, {whistle.get(), 0.975f, 1}}},
+      {"every channel at its loudest",
+       {chuff,
+        chuff,
+        chuff,
+        chuff,
+        {crash.get(), 1, 1},
+        {bell.get(), 1, 1},
+        {whistle.get(), 0.975f, 1},
+        {rain.get(), 0.95f, 1},
+        {clank.get(), 1, 1},
+        {coal.get(), 2.0f, 1},
+        {bang.get(), 2.8f, 1}}},
+  };
+  for (const Case& c : cases) {
+    Mixer m;
+    std::vector<Channel*> chans;
+    for (const Voice& v : c.voices) {
+      chans.push_back(m.allocChannel());
+      m.setChannelVolume(chans.back(), v.volume);
+      m.setChannelRate(chans.back(), v.rate);
+    }
+    int peak = 0, full = 0;
+    std::vector<std::int16_t> block(2 * 1024);  // as the device pulls
+    for (int done = 0; done < 3 * 44100; done += 1024) {
+      for (std::size_t k = 0; k < chans.size(); ++k)
+        if (!m.channelPlaying(chans[k])) m.playSound(c.voices[k].s, chans[k]);
+      m.mix(block.data(), 1024);
+      for (std::int16_t v : block) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        full += v == 32767 || v == -32768;
+      }
+    }
+    EXPECT_EQ(full, 0) << c.what << ": peak " << peak;
+    EXPECT_LE(peak, kCeiling) << c.what;
+  }
 }
 
 TEST(Mixer, LoopingVoiceWrapsSeamlessly) {
