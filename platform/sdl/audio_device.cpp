@@ -1,6 +1,8 @@
 // The SDL audio output: a callback on SDL's audio thread pulls 44100 Hz stereo 16-bit frames
-// from the mixer. When no device opens the game runs on in silence.
+// from the mixer. When no device opens the game says so in one line and runs on in silence.
 #include <SDL.h>
+
+#include <cstdio>
 
 #include "platform/mixer.h"
 
@@ -25,11 +27,40 @@ void SDLCALL pull(void* user, Uint8* stream, int len) {
   static_cast<Mixer*>(user)->mix(reinterpret_cast<std::int16_t*>(stream), len / 4);
 }
 
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound writes every failed probe to stderr, eight lines or more when there is no sound
+// card. SDL loads it at run time; opening the same library first, only to hand it a quiet error
+// handler, keeps the game free of a link to it. The handle stays open, so the handler does too.
+void quietenAlsa() {
+  static void* const lib = SDL_LoadObject("libasound.so.2");
+  if (!lib) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(lib, "snd_lib_error_set_handler")))
+    set(ignoreAlsaError);
+}
+
+// One line in place of the library's noise; SDL's reason, when it gives one, for a player whose
+// sound should have worked.
+void sayNoDevice() {
+  const char* why = SDL_GetError();
+  if (why && *why)
+    std::fprintf(stderr, "Larkhaven: no sound device, playing without sound (%s)\n", why);
+  else
+    std::fprintf(stderr, "Larkhaven: no sound device, playing without sound\n");
+}
+
 }  // namespace
 
 bool Mixer::openDevice() {
   if (device_) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  quietenAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    sayNoDevice();
+    return false;
+  }
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -41,6 +72,7 @@ bool Mixer::openDevice() {
   // No allowed changes: SDL converts to whatever the hardware wants.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
+    sayNoDevice();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
