@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -447,26 +451,73 @@ TEST(Mixer, MixesLongBuffersWhileCommandsArriveFromAnotherThread) {
   EXPECT_LT(m.info(ch).position, 300);
 }
 
-// With no usable audio driver the mixer still works and stays inspectable.
-TEST(MixerDevice, NoDeviceMeansSilenceNotFailure) {
-  const char* old = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = old ? old : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+// Sets an environment variable for one scope (null unsets it) and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// What `f` writes to the standard error stream, from any library, through the descriptor.
+std::string stderrOf(const std::function<void()>& f) {
+  char path[] = "/tmp/lk_stderr_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return "(no temporary file)";
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  ::dup2(fd, 2);
+  f();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(fd);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ::unlink(path);
+  return text;
+}
+
+// With no usable audio driver the mixer still works and stays inspectable, and the player reads
+// one line saying so, not the sound library's noise. An ALSA device name that cannot exist makes
+// libasound fail loudly on any machine, sound card or not.
+TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
+  struct Case {
+    const char* driver;
+    const char* alsaDevice;
+  } cases[] = {{"no-such-driver", nullptr}, {"alsa", "lk_no_such_device"}};
   const Sound s = ramp(50);
-  {
+  for (const Case& c : cases) {
+    ScopedEnv driver("SDL_AUDIODRIVER", c.driver), device("AUDIODEV", c.alsaDevice);
     Mixer m;
-    EXPECT_FALSE(m.openDevice());
-    EXPECT_FALSE(m.deviceOpen());
+    bool opened = true;
+    const std::string said = stderrOf([&] { opened = m.openDevice(); });
+    EXPECT_FALSE(opened) << c.driver;
+    EXPECT_FALSE(m.deviceOpen()) << c.driver;
+    EXPECT_EQ(said.rfind("Larkhaven: no sound device, playing without sound", 0), 0u)
+        << c.driver << " said: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.driver << " said: " << said;
+    EXPECT_TRUE(said.empty() || said.back() == '\n') << c.driver;
     Channel* ch = m.allocChannel();
     m.playSound(&s, ch);
     EXPECT_TRUE(m.channelPlaying(ch));
     EXPECT_EQ(mix(m, 2).left(1), 100);
     m.closeDevice();
   }
-  if (old)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(MixerDevice, DummyDeviceOpensAndClosesWhilePlaying) {
