@@ -542,9 +542,28 @@ TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
   const int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
   ::close(fd);
+  struct Remove {
+    const char* path;
+    ~Remove() { ::unlink(path); }
+  } remove{path};
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path, 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  // A buffer (1024 frames) a millisecond: fast, yet the file stays a few megabytes at most.
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  // SDL writes silence until the device is unpaused, as much as a busy machine makes it wait;
+  // the mix starts at the first sound.
+  std::vector<std::int16_t> got;
+  std::size_t first = 0;
+  const auto read = [&] {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    got.resize(static_cast<std::size_t>(std::clamp<std::streamoff>(in.tellg(), 0, 16 << 20)) / 2);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(got.data()), static_cast<std::streamsize>(2 * got.size()));
+    got.resize(static_cast<std::size_t>(in.gcount()) / 2);
+    first = 0;
+    while (first < got.size() / 2 && got[2 * first] == 0 && got[2 * first + 1] == 0) ++first;
+    return first + 1024 < got.size() / 2;
+  };
   const Sound s = makeSound({3000, -3000}, 1, 44100, true);
   {
     Mixer m;
@@ -552,25 +571,13 @@ TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
     m.setChannelPan(ch, 0.5f);
     m.playSound(&s, ch);
     ASSERT_TRUE(m.openDevice());
-    // Wait (bounded) until a few blocks have been written.
-    for (int k = 0; k < 400; ++k) {
-      struct stat st;
-      if (::stat(path, &st) == 0 && st.st_size >= 16384) break;
+    // Wait (bounded) until 1024 frames of the mix have been written.
+    for (int k = 0; k < 400 && !read(); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     m.closeDevice();
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ::unlink(path);
-  ASSERT_GE(raw.size(), 16u);
-  std::vector<std::int16_t> got(raw.size() / 2);
-  std::memcpy(got.data(), raw.data(), got.size() * 2);
-  // SDL may write silence before the device is unpaused; the mix starts at the first sound.
-  std::size_t first = 0;
-  while (first < got.size() / 2 && got[2 * first] == 0 && got[2 * first + 1] == 0) ++first;
-  ASSERT_LT(first + 1024, got.size() / 2);
+  ASSERT_TRUE(read()) << got.size() / 2 << " frames read, the first sound at " << first;
   // Frames alternate +3000 / -3000; the left is halved by the pan.
   for (std::size_t f = 0; f < 1024; ++f) {
     const int sign = f % 2 ? -1 : 1;
