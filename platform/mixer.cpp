@@ -110,27 +110,18 @@ void Mixer::Impl::limit(int frames) {
   for (int f = 0; f < frames; ++f) {
     float& l = acc[2 * f];
     float& r = acc[2 * f + 1];
-    const float peak = std::fmax(std::fabs(l), std::fabs(r));
-    if (peak > level) {
-      level += (peak - level) * kRise;
-      hold = kHold;
-    } else if (hold > 0) {
-      --hold;
-    } else {
-      level = peak + (level - peak) * kFall;
-    }
-    // Kept finite, so an absurd volume cannot silence the mix for good, and kept clear of
-    // denormals in long silences.
-    if (!(level >= 1)) level = 0;
-    level = std::fmin(level, kMaxLevel);
-    if (level > kKnee) {
-      // Both sides by the same gain keeps the stereo picture.
-      const float gain = kKnee / level;
-      l *= gain;
-      r *= gain;
-    }
-    l = softCeiling(l);
-    r = softCeiling(r);
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const bool rising = peak > level;
+    const float held = hold > 0 ? level : peak + (level - peak) * kFall;
+    level = rising ? level + (peak - level) * kRise : held;
+    hold = rising ? kHold : std::max(hold - 1, 0);
+    // Kept finite, so an absurd volume cannot silence the mix for good, and clear of denormals
+    // in long silences.
+    level = level >= 1 ? std::min(level, kMaxLevel) : 0.0f;
+    // One gain for both sides keeps the stereo picture; below the knee it is exactly 1.
+    const float gain = kKnee / std::max(level, kKnee);
+    l = softCeiling(l * gain);
+    r = softCeiling(r * gain);
   }
 }
 
