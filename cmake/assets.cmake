@@ -47,3 +47,17 @@ target_include_directories(lk_assets PUBLIC ${CMAKE_SOURCE_DIR})
 # The assembler does not report .incbin inputs: rebuild when any embedded file changes.
 set_source_files_properties(${LK_ASSETS_DIR}/embedded_assets.S PROPERTIES
                             OBJECT_DEPENDS "${LK_GRAFIX_FILES}")
+
+# The donation page, embedded the same way into the front end that shows it. It is no file of
+# the catalogue: the donation window reads it by its symbol, NUL-terminated.
+set(LK_PAGE ${CMAKE_SOURCE_DIR}/frontend/donate.html)
+file(CONFIGURE OUTPUT ${LK_ASSETS_DIR}/donation_page.S CONTENT
+"\t.section .rodata.lk_donation_page,\"a\",@progbits
+\t.globl lk_donation_page
+lk_donation_page:
+\t.incbin \"${LK_PAGE}\"
+\t.byte 0
+\t.section .note.GNU-stack,\"\",@progbits
+")
+target_sources(lk_frontend PRIVATE ${LK_ASSETS_DIR}/donation_page.S)
+set_source_files_properties(${LK_ASSETS_DIR}/donation_page.S PROPERTIES OBJECT_DEPENDS ${LK_PAGE})

@@ -44,5 +44,6 @@ Screen RunScreen(Game& g, Screen s);
 // set, then the run ends (with status 1 when that save failed).
 [[noreturn]] void TerminateRun(Game& g);
 
-// The maker's donation page, shown by the donation window.
-constexpr const char* kDonationPage = "https://larkhaven.example/donate";
+// The donation page shown by the donation window: HTML of our own, embedded in the program and
+// shown without any network.
+const char* DonationPage();

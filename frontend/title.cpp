@@ -10,6 +10,8 @@
 #include "platform/input.h"
 #include "platform/random.h"
 
+extern "C" const char lk_donation_page[];  // frontend/donate.html, NUL-terminated
+
 using plat::ButtonKind;
 using plat::EventId;
 using plat::Gadget;
@@ -219,13 +221,17 @@ Screen Purchase(Game& g) {
   Gadget* view = gui.createHtmlView(0, 0, gui.clientWidth(win), gui.clientHeight(win), win);
   gui.setGadgetLayout(view, plat::Edge::Aligned, plat::Edge::Aligned, plat::Edge::Aligned,
                       plat::Edge::Aligned);
-  gui.htmlViewGo(view, kDonationPage);
+  gui.htmlViewShow(view, DonationPage());
   gui.activateWindow(win);
   // Leaving here ends the run, so it saves first as the title window's way out does.
   for (;;) {
     const plat::Event e = gui.waitEvent();
     if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) TerminateRun(g);
   }
+}
+
+const char* DonationPage() {
+  return lk_donation_page;
 }
 
 Screen HelpTexter(Game& g) {

@@ -266,6 +266,10 @@ void ScriptedGui::htmlViewGo(Gadget* view, const std::string& url) {
   live(view)->url = url;
 }
 
+void ScriptedGui::htmlViewShow(Gadget* view, const std::string& html) {
+  live(view)->html = html;
+}
+
 void ScriptedGui::setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) {
   Node* n = live(g);
   n->layout[0] = left;

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_gui.h"
 
+#include <dlfcn.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -14,14 +15,59 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/termination.h"
 
 namespace plat {
+
+// The web view library, loaded when the first web view is made: only the donation window uses it,
+// and linking it at start-up would cost every start its dynamic linking.
+struct WebKit {
+  GType (*viewType)();
+  GType (*settingsType)();
+  void (*loadHtml)(WebKitWebView*, const gchar*, const gchar*);
+  void (*loadUri)(WebKitWebView*, const gchar*);
+  const gchar* (*uri)(WebKitWebView*);
+  void (*ignore)(WebKitPolicyDecision*);
+  WebKitNavigationAction* (*navigationAction)(WebKitNavigationPolicyDecision*);
+  WebKitURIRequest* (*request)(WebKitNavigationAction*);
+  const gchar* (*requestUri)(WebKitURIRequest*);
+
+  // Null when the library or one of its functions cannot be had.
+  static const WebKit* load(const std::string& soname) {
+    static std::map<std::string, std::unique_ptr<WebKit>> loaded;
+    auto found = loaded.find(soname);
+    if (found != loaded.end()) return found->second.get();
+    std::unique_ptr<WebKit> api;
+    if (void* lib = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      api = std::make_unique<WebKit>();
+      const auto sym = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn) api.reset();
+      };
+      sym(api->viewType, "webkit_web_view_get_type");
+      if (api) sym(api->settingsType, "webkit_settings_get_type");
+      if (api) sym(api->loadHtml, "webkit_web_view_load_html");
+      if (api) sym(api->loadUri, "webkit_web_view_load_uri");
+      if (api) sym(api->uri, "webkit_web_view_get_uri");
+      if (api) sym(api->ignore, "webkit_policy_decision_ignore");
+      if (api)
+        sym(api->navigationAction, "webkit_navigation_policy_decision_get_navigation_action");
+      if (api) sym(api->request, "webkit_navigation_action_get_request");
+      if (api) sym(api->requestUri, "webkit_uri_request_get_uri");
+    }
+    return (loaded[soname] = std::move(api)).get();
+  }
+};
 
 struct GtkGui::Node final : Gadget {
   Impl* impl = nullptr;
@@ -46,6 +92,7 @@ struct GtkGui::Node final : Gadget {
   bool border = false;
 
   GtkListStore* store = nullptr;
+  const WebKit* webkit = nullptr;  // web views: the library's functions; null shows a notice
   guint timer = 0;
   guint relayout = 0;  // windows: anchored gadgets are due to follow the window
   // Windows: Return and Escape held down when the window opened. Their presses are the key's
@@ -67,6 +114,7 @@ struct GtkGui::Node final : Gadget {
 
 struct GtkGui::Impl {
   std::vector<std::unique_ptr<Node>> nodes;
+  std::string webViewLibrary = "libwebkit2gtk-4.1.so.0";
   std::deque<Event> queue;
   int quiet = 0;  // button states set from code send nothing
   guint termination = 0;
@@ -160,6 +208,11 @@ struct GtkGui::Impl {
 namespace {
 
 using Node = GtkGui::Node;
+
+// Addresses that need no network: the blank page and pages given as text.
+bool LocalUri(const char* uri) {
+  return std::strncmp(uri, "about:", 6) == 0 || std::strncmp(uri, "data:", 5) == 0;
+}
 
 void Drain() {
   gdk_display_flush(gdk_display_get_default());
@@ -323,12 +376,26 @@ gboolean OnTermination(gint fd, GIOCondition, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent ev, gpointer data) {
-  auto* w = static_cast<Node*>(data);
+void OnLoadChanged(GtkWidget* view, WebKitLoadEvent ev, gpointer data) {
+  auto* n = static_cast<Node*>(data);
+  Node* w = n->window;
   if (!w->statusbar) return;
-  const char* uri = webkit_web_view_get_uri(view);
+  const char* uri = n->webkit->uri(reinterpret_cast<WebKitWebView*>(view));
   gtk_statusbar_remove_all(GTK_STATUSBAR(w->statusbar), 1);
   if (ev != WEBKIT_LOAD_FINISHED && uri) gtk_statusbar_push(GTK_STATUSBAR(w->statusbar), 1, uri);
+}
+
+// Pages are the game's own and load nothing from outside: every navigation away from them, and
+// every new window, is refused.
+gboolean OnDecidePolicy(GtkWidget*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type,
+                        gpointer data) {
+  const WebKit& api = *static_cast<Node*>(data)->webkit;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  const gchar* uri = api.requestUri(
+      api.request(api.navigationAction(reinterpret_cast<WebKitNavigationPolicyDecision*>(d))));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && LocalUri(uri)) return FALSE;
+  api.ignore(d);
+  return TRUE;
 }
 
 }  // namespace
@@ -700,16 +767,43 @@ void GtkGui::fitScrollPanelClient(Gadget* scrollPanel) {
 
 Gadget* GtkGui::createHtmlView(int x, int y, int w, int h, Gadget* parent) {
   Node* n = p_->make(GadgetKind::HtmlView, parent, x, y, w, h);
-  GtkWidget* view = webkit_web_view_new();
-  n->outer = n->target = view;
-  gtk_widget_set_size_request(view, w, h);
-  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), n->window);
+  n->webkit = WebKit::load(p_->webViewLibrary);
+  if (n->webkit) {
+    // JavaScript off, and nothing kept on disk: no cookies, no cache, no history.
+    GObject* settings = static_cast<GObject*>(
+        g_object_new(n->webkit->settingsType(), "enable-javascript", FALSE, nullptr));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(n->webkit->viewType(), "settings", settings, "is-ephemeral", TRUE, nullptr));
+    g_object_unref(settings);
+    n->outer = n->target = view;
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), n);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), n);
+  } else {
+    const std::string notice = "This page cannot be shown: the web view library (" +
+                               p_->webViewLibrary + ") could not be loaded.";
+    GtkWidget* label = gtk_label_new(notice.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+    n->outer = n->target = label;
+  }
+  gtk_widget_set_size_request(n->outer, w, h);
   Impl::place(n);
   return n;
 }
 
 void GtkGui::htmlViewGo(Gadget* view, const std::string& url) {
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(p_->live(view)->target), url.c_str());
+  Node* n = p_->live(view);
+  if (n->webkit) n->webkit->loadUri(reinterpret_cast<WebKitWebView*>(n->target), url.c_str());
+}
+
+void GtkGui::htmlViewShow(Gadget* view, const std::string& html) {
+  Node* n = p_->live(view);
+  if (n->webkit)
+    n->webkit->loadHtml(reinterpret_cast<WebKitWebView*>(n->target), html.c_str(), nullptr);
+}
+
+void GtkGui::setWebViewLibrary(const std::string& soname) {
+  p_->webViewLibrary = soname;
 }
 
 void GtkGui::setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) {

@@ -1,7 +1,8 @@
 #pragma once
-// The front-end windows on GTK 3, with the web view from WebKitGTK. Windows hold their gadgets
-// at absolute positions; every gadget reports through one event queue that waitEvent drains,
-// iterating the GLib main loop until something arrives.
+// The front-end windows on GTK 3, with the web view from WebKitGTK, loaded when the first web view
+// is made; where it cannot be loaded, the web view is a notice that says so. Windows hold their
+// gadgets at absolute positions; every gadget reports through one event queue that waitEvent
+// drains, iterating the GLib main loop until something arrives.
 //
 // GTK and the full-screen play screen never run together: freeGadget of a window destroys it
 // and lets GTK finish with it before returning, so the play screen can take the display.
@@ -51,6 +52,7 @@ class GtkGui final : public Gui {
   void fitScrollPanelClient(Gadget* scrollPanel) override;
   Gadget* createHtmlView(int x, int y, int w, int h, Gadget* parent) override;
   void htmlViewGo(Gadget* view, const std::string& url) override;
+  void htmlViewShow(Gadget* view, const std::string& html) override;
   void setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) override;
   Gadget* createTimer(float hz, Gadget* window) override;
   void stopTimer(Gadget* timer) override;
@@ -62,6 +64,8 @@ class GtkGui final : public Gui {
   GtkWidget* widget(Gadget* g) const;
   std::size_t queuedEvents() const;
   void drain();
+  // For tests: the web view library that web views load (by default WebKitGTK 4.1's).
+  void setWebViewLibrary(const std::string& soname);
 
   struct Node;
   struct Impl;

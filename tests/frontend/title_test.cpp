@@ -375,7 +375,11 @@ TEST(DonationWindow, WebViewOverTheWholeWindowAndEveryWayOutEnds) {
       EXPECT_EQ(view->w, 1024);
       EXPECT_EQ(view->h, 1040);
       for (plat::Edge e : view->layout) EXPECT_EQ(e, plat::Edge::Aligned);
-      EXPECT_EQ(view->url, kDonationPage);
+      // Our own page, shown as it is: nothing is fetched from an address.
+      EXPECT_EQ(view->html, DonationPage());
+      EXPECT_EQ(view->url, "");
+      EXPECT_NE(view->html.find("free to play"), std::string::npos);
+      EXPECT_EQ(view->html.find("://"), std::string::npos);  // no address anywhere
     });
     // Return and Escape mean nothing here.
     f.gui.pressReturn().pressEscape();

@@ -430,6 +430,54 @@ TEST(GtkGui, ScrollPanelFitsItsClient) {
   EXPECT_EQ(gtk_widget_get_allocated_height(gui.widget(panel)), 2000);
 }
 
+// A property of a web view, read through GObject: the test links no web view library either.
+std::string ViewText(Gadget* view, const char* property) {
+  gchar* s = nullptr;
+  g_object_get(G_OBJECT(Gui().widget(view)), property, &s, nullptr);
+  std::string out = s ? s : "";
+  g_free(s);
+  return out;
+}
+
+TEST(GtkGui, AWebViewShowsAPageGivenAsTextAndGoesNowhereOutside) {
+  TestWindow t(500, 400);
+  auto& gui = t.gui;
+  Gadget* view = gui.createHtmlView(0, 0, 500, 400, t.win);
+  gui.htmlViewShow(view, "<html><head><title>Ours</title></head><body>Free</body></html>");
+  t.show();
+  const auto loading = [&] {
+    gboolean b = TRUE;
+    g_object_get(G_OBJECT(gui.widget(view)), "is-loading", &b, nullptr);
+    return b != FALSE;
+  };
+  ASSERT_TRUE(RunUntil([&] { return ViewText(view, "title") == "Ours" && !loading(); }, 30000));
+  EXPECT_EQ(ViewText(view, "uri"), "about:blank");
+  // An address that needs the network is refused: the page stays.
+  gui.htmlViewGo(view, "http://127.0.0.1:9/");
+  RunUntil([] { return false; }, 1500);
+  EXPECT_EQ(ViewText(view, "uri"), "about:blank");
+  EXPECT_EQ(ViewText(view, "title"), "Ours");
+  EXPECT_FALSE(loading());
+}
+
+TEST(GtkGui, WithoutTheWebViewLibraryAWebViewIsANoticeThatSaysSo) {
+  struct Missing {
+    Missing() { Gui().setWebViewLibrary("libwebkit-missing.so.0"); }
+    ~Missing() { Gui().setWebViewLibrary("libwebkit2gtk-4.1.so.0"); }
+  } missing;
+  TestWindow t(500, 400);
+  auto& gui = t.gui;
+  Gadget* view = gui.createHtmlView(0, 0, 500, 400, t.win);
+  gui.htmlViewShow(view, "<p>Free</p>");
+  gui.htmlViewGo(view, "about:blank");
+  t.show();
+  ASSERT_TRUE(GTK_IS_LABEL(gui.widget(view)));
+  const std::string text = gtk_label_get_text(GTK_LABEL(gui.widget(view)));
+  EXPECT_NE(text.find("cannot be shown"), std::string::npos) << text;
+  EXPECT_NE(text.find("libwebkit-missing.so.0"), std::string::npos) << text;
+  EXPECT_EQ(gtk_widget_get_allocated_width(gui.widget(view)), 500);
+}
+
 TEST(GtkGui, AnchoredWebViewFollowsTheWindow) {
   using namespace plat::WindowStyle;
   TestWindow t(500, 400, TitleBar | Resizable | Status);
