@@ -1,0 +1,148 @@
+/* Starts a program and watches the X server for its windows: the time from the start to the
+ * first window of a given name being mapped, and the program's peak resident memory (VmHWM)
+ * one second later. With -p it then clicks a point of that window, waits for the next window of
+ * the same name (the play screen) and reads the peak again after the given seconds.
+ *
+ *   watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]
+ *
+ * Prints one line of key=value figures; times in milliseconds, memory in MiB. */
+#define _POSIX_C_SOURCE 200809L
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static void sleep_ms(int ms) {
+  struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
+  nanosleep(&t, NULL);
+}
+
+/* VmHWM of the process in MiB; -1 when it cannot be read. */
+static double peak_mib(pid_t pid) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  double kb = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+  fclose(f);
+  return kb < 0 ? -1 : kb / 1024.0;
+}
+
+/* WM_NAME of any 8-bit type: GTK writes it as STRING, SDL as UTF8_STRING. */
+static int has_name(Display* d, Window w, const char* name) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* got = NULL;
+  if (XGetWindowProperty(d, w, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &n,
+                         &after, &got) != Success)
+    return 0;
+  const int same = got && format == 8 && n == strlen(name) && memcmp(got, name, n) == 0;
+  if (got) XFree(got);
+  return same;
+}
+
+static int ignore_errors(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0; /* a window may be gone before we look at its name */
+}
+
+/* Waits for a top-level window called `name` other than `not` to be mapped; 0 on time-out. */
+static Window await_window(Display* d, const char* name, Window not, double until) {
+  const int fd = ConnectionNumber(d);
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MapNotify && e.xmap.window != not && has_name(d, e.xmap.window, name))
+        return e.xmap.window;
+    }
+    const double left = until - now_ms();
+    if (left <= 0) return 0;
+    struct pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, left > 100 ? 100 : (int)left + 1);
+  }
+}
+
+int main(int argc, char** argv) {
+  int play_s = -1, cx = 0, cy = 0, opt;
+  while ((opt = getopt(argc, argv, "+p:x:y:")) != -1) {
+    if (opt == 'p') play_s = atoi(optarg);
+    else if (opt == 'x') cx = atoi(optarg);
+    else if (opt == 'y') cy = atoi(optarg);
+    else return 2;
+  }
+  if (argc - optind < 2) {
+    fprintf(stderr, "usage: watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  const char* name = argv[optind];
+  Display* d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "watch: no X display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignore_errors);
+  const Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  XSync(d, False);
+
+  const double t0 = now_ms();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[optind + 1], argv + optind + 1);
+    _exit(127);
+  }
+  int status = 0;
+  const Window title = await_window(d, name, 0, t0 + 60000);
+  const double shown = now_ms() - t0;
+  if (!title) {
+    fprintf(stderr, "watch: no window \"%s\" within 60 s\n", name);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return 1;
+  }
+  sleep_ms(1000);
+  printf("shown_ms=%.1f title_peak_mib=%.1f", shown, peak_mib(pid));
+
+  int rc = 0;
+  if (play_s >= 0) {
+    int ax = 0, ay = 0;
+    Window child;
+    XTranslateCoordinates(d, title, root, cx, cy, &ax, &ay, &child);
+    char cmd[128];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", ax, ay);
+    const double t1 = now_ms();
+    if (system(cmd) != 0) fprintf(stderr, "watch: xdotool failed\n");
+    const Window screen = await_window(d, name, title, t1 + 60000);
+    if (screen) {
+      printf(" play_shown_ms=%.1f", now_ms() - t1);
+      sleep_ms(play_s * 1000);
+      printf(" play_peak_mib=%.1f", peak_mib(pid));
+    } else {
+      fprintf(stderr, "watch: no play screen within 60 s\n");
+      rc = 1;
+    }
+  }
+  printf("\n");
+  fflush(stdout);
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  XCloseDisplay(d);
+  return rc;
+}
