@@ -23,6 +23,9 @@ namespace {
 int Run() {
   plat::Embedded embedded;
   RegisterEmbeddedAssets(embedded);
+  // The pictures and sounds decode on their own threads while the platform starts; play waits
+  // for the pictures, the title window for none of them.
+  AssetDecoding decoding(embedded);
 
   plat::GLGraphics gfx;
   plat::SDLInput input(gfx);
@@ -38,7 +41,8 @@ int Run() {
 
   g.NUM = static_cast<byte>(gfx.countGraphicsModes());
   plat::ImageLoader loader(embedded);
-  StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded, &gui}, assets, loader);
+  StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded, &gui}, assets, loader,
+          decoding);
 
   SetPathes(g);
   InitLKprefs(g);

@@ -3,7 +3,9 @@
 // uploads them when first drawn and again after `version` changes, so they outlive graphics
 // sessions.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,28 @@ constexpr int Dynamic = 8;
 constexpr int Default = -1;  // use the loader's automatic flags
 }  // namespace ImageFlags
 
+// The encoded file a picture was loaded from, which decodes to exactly its pixels: the first of
+// its cells in the file and the mask colour it was loaded with. The bytes are not owned; they
+// must outlive the picture (embedded files live as long as the program).
+struct ImageSource {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  int firstCell = 0;
+  std::uint8_t mask[3] = {0, 0, 0};
+};
+
 struct Image {
   int width = 0;   // of one cell
   int height = 0;  // of one cell
   int cells = 1;   // laid out left to right
   int flags = 0;
   float handleX = 0, handleY = 0;
-  // Straight (not premultiplied) RGBA8, (width * cells) x height, row-major.
-  std::vector<std::uint8_t> rgba;
+  // Straight (not premultiplied) RGBA8, (width * cells) x height, row-major. A picture with a
+  // source may be without it: a renderer that holds the picture lets it go, and LoadPixels
+  // brings it back. Mutable for that reason: drawing a const image may release it.
+  mutable std::vector<std::uint8_t> rgba;
+  // Set for pictures loaded from an embedded file; whoever changes the pixels clears it.
+  std::optional<ImageSource> source;
   // Bumped whenever the pixels change, so a renderer knows to upload again.
   std::uint32_t version = 1;
   // Renderer-owned upload state; opaque to everyone else. Mutable: drawing a const image may
@@ -34,11 +50,24 @@ struct Image {
   mutable std::shared_ptr<void> gpu;
 
   int stride() const { return width * cells * 4; }
-  std::uint8_t* pixel(int x, int y) { return &rgba[static_cast<std::size_t>(y) * stride() + x * 4]; }
+  std::uint8_t* pixel(int x, int y) {
+    return &rgba[static_cast<std::size_t>(y) * stride() + x * 4];
+  }
   const std::uint8_t* pixel(int x, int y) const {
     return &rgba[static_cast<std::size_t>(y) * stride() + x * 4];
   }
 };
+
+// Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
+// let go. False when there is neither.
+bool LoadPixels(const Image& img);
+// Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
+// each band (row-major, stride as the image's) to `take` with its first row; never holds the whole
+// picture. Only for sources whose file is laid out as the image and needs no masking: JPEG
+// pictures without the masked flag. False, before any band, when the source is not such a file.
+// `take` must not throw.
+bool StreamPixels(const Image& img, int bandRows,
+                  const std::function<void(int y, int rows, const std::uint8_t* band)>& take);
 
 // Replaces the colour of each fully transparent pixel by the average of its opaque 8-neighbours,
 // so filtering shows no dark fringe.
@@ -59,9 +88,8 @@ class ImageLoader {
   // Decodes a catalogue entry (PNG or JPEG, told by content). Null only when the name is unknown
   // or the data cannot be decoded.
   std::unique_ptr<Image> loadImage(const std::string& name, int flags = ImageFlags::Default) const;
-  std::unique_ptr<Image> loadAnimImage(const std::string& name, int cellW, int cellH,
-                                       int firstCell, int cellCount,
-                                       int flags = ImageFlags::Default) const;
+  std::unique_ptr<Image> loadAnimImage(const std::string& name, int cellW, int cellH, int firstCell,
+                                       int cellCount, int flags = ImageFlags::Default) const;
   // The same from encoded bytes in memory.
   std::unique_ptr<Image> imageFromMemory(const std::uint8_t* data, std::size_t len,
                                          int flags = ImageFlags::Default) const;
@@ -100,8 +128,12 @@ inline void midHandleImage(Image* img) {
   img->handleX = img->width / 2.0f;
   img->handleY = img->height / 2.0f;
 }
-inline int imageWidth(const Image* img) { return img->width; }
-inline int imageHeight(const Image* img) { return img->height; }
+inline int imageWidth(const Image* img) {
+  return img->width;
+}
+inline int imageHeight(const Image* img) {
+  return img->height;
+}
 
 // An anti-aliased image font rasterised from a TrueType file at a pixel size.
 struct Glyph {

@@ -1,7 +1,10 @@
 // Picture decoding (PNG and JPEG, told apart by their signatures) and the image loader.
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 // clang-format off
 #include <png.h>
@@ -106,47 +109,122 @@ void jpegError(j_common_ptr cinfo) {
 }
 void jpegMessage(j_common_ptr) {}
 
-bool decodeJpeg(const std::uint8_t* data, std::size_t len, Decoded& out) {
+// Where decoded JPEG rows go: `start` gives the buffer for `band` rows of a w x h picture (null
+// refuses the picture), `rows` takes each band once it is decoded.
+class JpegSink {
+ public:
+  virtual std::uint8_t* start(std::size_t w, std::size_t h, std::size_t band) = 0;
+  virtual void rows(std::size_t y, std::size_t n) = 0;
+
+ protected:
+  ~JpegSink() = default;
+};
+
+// Decodes straight to RGBA in bands of at most `bandRows` rows. Plain C flow between setjmp and
+// the last libjpeg call: nothing with a destructor is created there, and the sink neither
+// throws nor jumps.
+bool decodeJpegRows(const std::uint8_t* data, std::size_t len, std::size_t bandRows,
+                    JpegSink& sink) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegError;
   err.mgr.output_message = jpegMessage;
-  JSAMPROW row[1];
-  std::uint8_t* line = nullptr;
+  JSAMPROW* rows = nullptr;
   if (setjmp(err.jump)) {
-    delete[] line;
+    delete[] rows;
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, const_cast<unsigned char*>(data), static_cast<unsigned long>(len));
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  cinfo.out_color_space = JCS_EXT_RGBA;  // the alpha byte comes out 255
   jpeg_start_decompress(&cinfo);
   const std::size_t w = cinfo.output_width, h = cinfo.output_height;
-  if (!sizeOk(w, h) || cinfo.output_components != 3)
+  if (!sizeOk(w, h) || cinfo.output_components != 4)
     jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
-  out.width = static_cast<int>(w);
-  out.height = static_cast<int>(h);
-  out.hasAlpha = false;
-  out.rgba.assign(w * h * 4, 0xFF);
-  line = new std::uint8_t[w * 3];
-  row[0] = line;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const std::size_t y = cinfo.output_scanline;
-    if (jpeg_read_scanlines(&cinfo, row, 1) != 1) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
-    std::uint8_t* dst = &out.rgba[y * w * 4];
-    for (std::size_t x = 0; x < w; ++x) {
-      dst[x * 4 + 0] = line[x * 3 + 0];
-      dst[x * 4 + 1] = line[x * 3 + 1];
-      dst[x * 4 + 2] = line[x * 3 + 2];
+  const std::size_t band = std::min(std::max<std::size_t>(bandRows, 1), h);
+  std::uint8_t* buf = sink.start(w, h, band);
+  if (!buf) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
+  rows = new JSAMPROW[band];
+  for (std::size_t y = 0; y < h; y += band) {
+    const std::size_t n = std::min(band, h - y);
+    for (std::size_t i = 0; i < n; ++i) rows[i] = buf + i * w * 4;
+    for (std::size_t done = 0; done < n;) {
+      const JDIMENSION got =
+          jpeg_read_scanlines(&cinfo, rows + done, static_cast<JDIMENSION>(n - done));
+      if (got == 0) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
+      done += got;
     }
+    sink.rows(y, n);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  delete[] line;
+  delete[] rows;
   return true;
+}
+
+bool decodeJpeg(const std::uint8_t* data, std::size_t len, Decoded& out) {
+  // The whole picture as one band, decoded in place.
+  struct Whole final : JpegSink {
+    Decoded& out;
+    explicit Whole(Decoded& o) : out(o) {}
+    std::uint8_t* start(std::size_t w, std::size_t h, std::size_t) override {
+      try {
+        out.rgba.resize(w * h * 4);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
+      out.hasAlpha = false;
+      return out.rgba.data();
+    }
+    void rows(std::size_t, std::size_t) override {}
+  } sink(out);
+  return decodeJpegRows(data, len, SIZE_MAX, sink);
+}
+
+bool isJpeg(const std::uint8_t* data, std::size_t len) {
+  return data && len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Cuts `cellCount` cells of cellW x cellH from the picture, row by row and left to right from
+// `firstCell`, and masks a picture without alpha that has the masked flag. Null when the cells do
+// not fit.
+std::unique_ptr<Image> cutCells(Decoded& d, int cellW, int cellH, int firstCell, int cellCount,
+                                int flags, const std::uint8_t mask[3]) {
+  if (cellW <= 0 || cellH <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
+  const int perRow = d.width / cellW, rows = d.height / cellH;
+  if (perRow <= 0 || rows <= 0) return nullptr;
+  if (static_cast<long long>(firstCell) + cellCount > static_cast<long long>(perRow) * rows)
+    return nullptr;
+
+  auto img = std::make_unique<Image>();
+  img->width = cellW;
+  img->height = cellH;
+  img->cells = cellCount;
+  img->flags = flags;
+  if (firstCell == 0 && cellCount == perRow && d.width == cellW * cellCount && d.height == cellH) {
+    img->rgba = std::move(d.rgba);  // the strip is already laid out as the image keeps it
+  } else {
+    img->rgba.assign(static_cast<std::size_t>(cellW) * cellCount * cellH * 4, 0);
+    for (int c = 0; c < cellCount; ++c) {
+      const int idx = firstCell + c;
+      const int sx = (idx % perRow) * cellW, sy = (idx / perRow) * cellH;
+      for (int y = 0; y < cellH; ++y)
+        std::memcpy(img->pixel(c * cellW, y),
+                    &d.rgba[(static_cast<std::size_t>(sy + y) * d.width + sx) * 4],
+                    static_cast<std::size_t>(cellW) * 4);
+    }
+  }
+  // A picture with its own alpha keeps it; without, the mask colour alone decides.
+  if ((flags & ImageFlags::Masked) && !d.hasAlpha) {
+    ApplyMaskColour(*img, mask[0], mask[1], mask[2]);
+    FillMaskedColours(*img);
+  }
+  return img;
 }
 
 }  // namespace
@@ -156,7 +234,7 @@ bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out) {
   bool ok = false;
   if (data && len >= 8 && png_sig_cmp(const_cast<png_bytep>(data), 0, 8) == 0)
     ok = decodePng(data, len, out);
-  else if (data && len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+  else if (isJpeg(data, len))
     ok = decodeJpeg(data, len, out);
   if (!ok) out = Decoded{};
   return ok;
@@ -165,14 +243,19 @@ bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out) {
 std::unique_ptr<Image> ImageLoader::loadImage(const std::string& name, int flags) const {
   const Embedded::Entry* e = files_.find(name);
   if (!e) return nullptr;
-  return imageFromMemory(e->data, e->size, flags);
+  std::unique_ptr<Image> img = imageFromMemory(e->data, e->size, flags);
+  if (img) img->source = ImageSource{e->data, e->size, 0, {mask_[0], mask_[1], mask_[2]}};
+  return img;
 }
 
 std::unique_ptr<Image> ImageLoader::loadAnimImage(const std::string& name, int cellW, int cellH,
                                                   int firstCell, int cellCount, int flags) const {
   const Embedded::Entry* e = files_.find(name);
   if (!e) return nullptr;
-  return animImageFromMemory(e->data, e->size, cellW, cellH, firstCell, cellCount, flags);
+  std::unique_ptr<Image> img =
+      animImageFromMemory(e->data, e->size, cellW, cellH, firstCell, cellCount, flags);
+  if (img) img->source = ImageSource{e->data, e->size, firstCell, {mask_[0], mask_[1], mask_[2]}};
+  return img;
 }
 
 std::unique_ptr<Image> ImageLoader::imageFromMemory(const std::uint8_t* data, std::size_t len,
@@ -192,38 +275,54 @@ std::unique_ptr<Image> ImageLoader::animImageFromMemory(const std::uint8_t* data
 
 std::unique_ptr<Image> ImageLoader::fromDecoded(Decoded& d, int cellW, int cellH, int firstCell,
                                                 int cellCount, int flags) const {
-  if (cellW <= 0 || cellH <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
-  // Cells are read from the picture row by row, left to right.
-  const int perRow = d.width / cellW, rows = d.height / cellH;
-  if (perRow <= 0 || rows <= 0) return nullptr;
-  if (static_cast<long long>(firstCell) + cellCount > static_cast<long long>(perRow) * rows)
-    return nullptr;
-
-  auto img = std::make_unique<Image>();
-  img->width = cellW;
-  img->height = cellH;
-  img->cells = cellCount;
-  img->flags = flags == ImageFlags::Default ? autoFlags_ : flags;
-  if (firstCell == 0 && cellCount == perRow && d.width == cellW * cellCount && d.height == cellH) {
-    img->rgba = std::move(d.rgba);  // the strip is already laid out as the image keeps it
-  } else {
-    img->rgba.assign(static_cast<std::size_t>(cellW) * cellCount * cellH * 4, 0);
-    for (int c = 0; c < cellCount; ++c) {
-      const int idx = firstCell + c;
-      const int sx = (idx % perRow) * cellW, sy = (idx / perRow) * cellH;
-      for (int y = 0; y < cellH; ++y)
-        std::memcpy(img->pixel(c * cellW, y),
-                    &d.rgba[(static_cast<std::size_t>(sy + y) * d.width + sx) * 4],
-                    static_cast<std::size_t>(cellW) * 4);
-    }
-  }
-  // A picture with its own alpha keeps it; without, the mask colour alone decides.
-  if ((img->flags & ImageFlags::Masked) && !d.hasAlpha) {
-    ApplyMaskColour(*img, mask_[0], mask_[1], mask_[2]);
-    FillMaskedColours(*img);
-  }
-  if (autoMid_) midHandleImage(img.get());
+  std::unique_ptr<Image> img = cutCells(d, cellW, cellH, firstCell, cellCount,
+                                        flags == ImageFlags::Default ? autoFlags_ : flags, mask_);
+  if (img && autoMid_) midHandleImage(img.get());
   return img;
+}
+
+bool LoadPixels(const Image& img) {
+  const std::size_t size = static_cast<std::size_t>(img.stride()) * img.height;
+  if (img.width > 0 && img.height > 0 && img.rgba.size() >= size) return true;
+  if (!img.source) return false;
+  const ImageSource& s = *img.source;
+  Decoded d;
+  if (!DecodePicture(s.data, s.size, d)) return false;
+  std::unique_ptr<Image> fresh =
+      cutCells(d, img.width, img.height, s.firstCell, img.cells, img.flags, s.mask);
+  if (!fresh || fresh->rgba.size() != size) return false;
+  img.rgba = std::move(fresh->rgba);
+  return true;
+}
+
+bool StreamPixels(const Image& img, int bandRows,
+                  const std::function<void(int y, int rows, const std::uint8_t* band)>& take) {
+  if (!img.source || (img.flags & ImageFlags::Masked) || img.source->firstCell != 0 ||
+      !isJpeg(img.source->data, img.source->size) || img.width <= 0 || img.height <= 0)
+    return false;
+  struct Bands final : JpegSink {
+    const Image& img;
+    const std::function<void(int, int, const std::uint8_t*)>& take;
+    std::vector<std::uint8_t> buf;
+    Bands(const Image& i, const std::function<void(int, int, const std::uint8_t*)>& t)
+        : img(i), take(t) {}
+    std::uint8_t* start(std::size_t w, std::size_t h, std::size_t band) override {
+      if (w != static_cast<std::size_t>(img.width) * img.cells ||
+          h != static_cast<std::size_t>(img.height))
+        return nullptr;
+      try {
+        buf.resize(w * band * 4);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+      return buf.data();
+    }
+    void rows(std::size_t y, std::size_t n) override {
+      take(static_cast<int>(y), static_cast<int>(n), buf.data());
+    }
+  } sink(img, take);
+  return decodeJpegRows(img.source->data, img.source->size,
+                        static_cast<std::size_t>(std::max(bandRows, 1)), sink);
 }
 
 }  // namespace plat

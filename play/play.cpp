@@ -19,6 +19,7 @@ Screen FullScreen(Game& g) {
 void StartPlay(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
   plat::Input& in = *g.sys.input;
+  AwaitPictures(g);  // decoding since start-up
 
   // The OpenGL renderer is the only driver, so there is none to select.
   g.leavePlay = false;

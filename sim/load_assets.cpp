@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
+#include "sim/asset_decoding.h"
 #include "sim/assets.h"
 #include "sim/catalogue.h"
 #include "sim/sim.h"
@@ -19,34 +20,40 @@ const AssetEntry& Entry(const char* name) {
   return *e;
 }
 
-// Loads one picture row into its Assets slot; the handle is the row's.
-plat::Image* LoadPicture(Assets& A, plat::ImageLoader& loader, const char* name) {
+// Makes one picture row's image in its Assets slot, at the catalogue's size, with its cells, flags
+// and handle; its pixels come from the decoding when play starts (AwaitPictures).
+void LoadPicture(Assets& A, const plat::ImageLoader& loader, const plat::Embedded& files,
+                 AssetDecoding& decoding, const char* name) {
   const AssetEntry& e = Entry(name);
-  std::unique_ptr<plat::Image> img =
-      e.cells > 1 ? loader.loadAnimImage(name, e.cellWidth(), e.height, 0, e.cells, e.flags)
-                  : loader.loadImage(name, e.flags);
-  if (!img)
+  const plat::Embedded::Entry* file = files.find(name);
+  if (!file)
     plat::runtimeError(std::string("the embedded picture ") + name + " is missing or damaged");
+  auto img = std::make_unique<plat::Image>();
+  img->width = e.cellWidth();
+  img->height = e.height;
+  img->cells = e.cells;
+  img->flags = e.flags;
+  const std::uint8_t* mask = loader.maskColour();
+  img->source = plat::ImageSource{file->data, file->size, 0, {mask[0], mask[1], mask[2]}};
   plat::Image* p = A.keep(std::move(img));
   plat::setImageHandle(p, e.handleX, e.handleY);
   *AssetImageSlot(A, e) = p;
-  return p;
+  decoding.deliverTo(e, p);
 }
 
-const plat::Sound* LoadSound(Assets& A, const plat::Embedded& files, const char* name) {
+const plat::Sound* LoadSound(Assets& A, AssetDecoding& decoding, const char* name) {
   const AssetEntry& e = Entry(name);
-  std::unique_ptr<plat::Sound> s =
-      plat::loadSound(files, name, e.loop ? plat::SoundFlags::Loop : 0);
-  if (!s) plat::runtimeError(std::string("the embedded sound ") + name + " is missing or damaged");
-  A.sounds.push_back(std::move(s));
+  A.sounds.push_back(decoding.takeSound(e));
   *AssetSoundSlot(A, e) = A.sounds.back().get();
   return A.sounds.back().get();
 }
 
 }  // namespace
 
-void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer) {
+void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDecoding& decoding) {
   Assets& A = *g.A;
+  const plat::Embedded& files = *g.sys.embedded;
+  const auto picture = [&](const char* name) { LoadPicture(A, loader, files, decoding, name); };
   loader.autoImageFlags(15);
   loader.setMaskColor(0, 0, 0);
   loader.autoMidHandle(false);
@@ -54,34 +61,33 @@ void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer) {
   for (const char* n :
        {"Grafix/DataBarX.png", "Grafix/DataBarY.png", "Grafix/DataBarZ.png", "Grafix/LK4Help.jpg",
         "Grafix/DspComp.png", "Grafix/MailComp.png", "Grafix/HighScore.png"})
-    LoadPicture(A, loader, n);
+    picture(n);
 
   loader.autoMidHandle(true);
   for (const char* n : {"Grafix/Triangle.png", "Grafix/Stop.png", "Grafix/TurnTable.png",
                         "Grafix/RHroofH.png", "Grafix/RHside.png"})
-    LoadPicture(A, loader, n);
+    picture(n);
   for (const AssetEntry& e : kAssetCatalogue)
-    if (e.slot == AssetSlot::STOK) LoadPicture(A, loader, e.name);
+    if (e.slot == AssetSlot::STOK) picture(e.name);
   for (const AssetEntry& e : kAssetCatalogue)
-    if (e.slot == AssetSlot::WHEL) LoadPicture(A, loader, e.name);
+    if (e.slot == AssetSlot::WHEL) picture(e.name);
   for (const char* n : {"Grafix/WheelPilot.png", "Grafix/LocoBells.png", "Grafix/Portals.png",
                         "Grafix/Portal8.png"})
-    LoadPicture(A, loader, n);
+    picture(n);
   loader.autoMidHandle(false);
 
   for (const AssetEntry& e : kAssetCatalogue)
-    if (e.slot == AssetSlot::SIDE) LoadPicture(A, loader, e.name);
+    if (e.slot == AssetSlot::SIDE) picture(e.name);
 
   for (const char* n : {"Grafix/TrkBed.png", "Grafix/HeadLight.png", "Grafix/LampPost.png",
                         "Grafix/Fueling.png", "Grafix/FuelDoor.png", "Grafix/CoalTend.png",
                         "Grafix/BrickWall.png", "Grafix/MailDoor.png"})
-    LoadPicture(A, loader, n);
+    picture(n);
 
   // Sounds and the channel table: 1..7 and 9..11 cued paused, 8 never plays, 12 waits for the
   // coupling impact.
-  const plat::Embedded& files = *g.sys.embedded;
   A.Chan = {};
-  const plat::Sound* chug = LoadSound(A, files, "Grafix/Steam200.ogg");
+  const plat::Sound* chug = LoadSound(A, decoding, "Grafix/Steam200.ogg");
   for (int c = 1; c <= 4; ++c) {
     A.Chan[c] = mixer.allocChannel();
     mixer.cueSound(chug, A.Chan[c]);
@@ -93,21 +99,29 @@ void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer) {
               {"Grafix/WhsOgg.ogg", 7}, {"Grafix/Rain.wav", 9},
               {"Grafix/Metal.ogg", 10}, {"Grafix/RockSlide.ogg", 11}};
   for (const auto& s : cued) {
-    const plat::Sound* snd = LoadSound(A, files, s.name);
+    const plat::Sound* snd = LoadSound(A, decoding, s.name);
     A.Chan[s.chan] = mixer.allocChannel();
     mixer.cueSound(snd, A.Chan[s.chan]);
     if (s.chan == 7) A.Chan[8] = mixer.allocChannel();
   }
-  LoadSound(A, files, "Grafix/Coupling.ogg");
+  LoadSound(A, decoding, "Grafix/Coupling.ogg");
   A.Chan[12] = mixer.allocChannel();
   mixer.setChannelVolume(A.Chan[7], 0.975f);
   mixer.setChannelVolume(A.Chan[11], 2.0f);
   mixer.setChannelVolume(A.Chan[12], 2.8f);
 
-  LoadPicture(A, loader, "Grafix/Smoke2aa.png");
-  LoadPicture(A, loader, "Grafix/Backgrds/BkTk60.jpg");
+  picture("Grafix/Smoke2aa.png");
+  picture("Grafix/Backgrds/BkTk60.jpg");
   for (const AssetEntry& e : kAssetCatalogue)
-    if (e.slot == AssetSlot::TUNN) LoadPicture(A, loader, e.name);
+    if (e.slot == AssetSlot::TUNN) picture(e.name);
+  A.decoding = &decoding;
+}
+
+void AwaitPictures(Game& g) {
+  AssetDecoding* d = g.A->decoding;
+  if (!d) return;
+  g.A->decoding = nullptr;
+  d->deliver();
 }
 
 void LoadFonts(Game& g, const std::string& path) {

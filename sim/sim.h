@@ -5,9 +5,14 @@
 
 #include "sim/game.h"
 
+class AssetDecoding;
+
 // Start-up: the play screen's pictures, sounds and channels from the embedded catalogue (the
 // files registered first), and the three image fonts (absent when the font file is missing).
-void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer);
+// The pictures are made at once with their sizes, cells, flags and handles; their pixels come
+// from the decoding when AwaitPictures is called, before play.
+void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDecoding& decoding);
+void AwaitPictures(Game& g);
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 void LoadFonts(Game& g, const std::string& path = kSystemFont);
 

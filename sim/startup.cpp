@@ -2,11 +2,19 @@
 
 #include "sim/sim.h"
 
-void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader) {
+void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader,
+             AssetDecoding& decoding) {
   g.sys = sys;
   g.A = &assets;
-  LoadAssets(g, loader, *sys.mixer);
+  LoadAssets(g, loader, *sys.mixer, decoding);
   InitTables(g);
   LoadFonts(g);
   CreateSpriteImages(g, loader);
+}
+
+void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader) {
+  AssetDecoding decoding(*sys.embedded);
+  StartUp(g, sys, assets, loader, decoding);
+  AwaitPictures(g);
+  for (const auto& img : assets.images) plat::LoadPixels(*img);
 }

@@ -1,9 +1,15 @@
 #pragma once
 // What every program that plays does before its first frame.
 #include "platform/image.h"
+#include "sim/asset_decoding.h"
 #include "sim/assets.h"
 #include "sim/game.h"
 
 // Points the game at its services and asset store, loads the pictures, sounds and fonts from the
-// registered files and fills the start-up tables. The services must include the mixer.
+// registered files and fills the start-up tables. The services must include the mixer. Every
+// picture has its pixels on the CPU when it returns.
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader);
+// The same with the decoding started beforehand: the pictures get their pixels at AwaitPictures,
+// when play starts, and the one decoded when drawn never has them whole on the CPU.
+void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader,
+             AssetDecoding& decoding);

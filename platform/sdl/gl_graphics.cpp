@@ -29,6 +29,8 @@ struct Vertex {
 };
 
 constexpr std::size_t kMaxVertices = 6 * 8192;
+// Rows of a picture decoded at a time when it goes up straight from its file.
+constexpr int kUploadBand = 32;
 
 // Upload state of one picture: cells cut into tiles no larger than the texture limit, each
 // tile one layer of a 2D array texture.
@@ -391,7 +393,32 @@ struct GLGraphics::Impl {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
-  void uploadPixels(const Image& img, GpuImage& g, bool allocate) {
+  // Rows y .. y + n - 1 of every cell from `px`, laid out as the image's pixels (full rows of all
+  // cells) starting at row y.
+  void uploadRows(const Image& img, const GpuImage& g, const std::uint8_t* px, int y, int n) {
+    const std::size_t stride = static_cast<std::size_t>(img.stride());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width * img.cells);
+    for (int c = 0; c < img.cells; ++c)
+      for (int ty = 0; ty < g.tilesY; ++ty) {
+        const int top = std::max(y, ty * g.tileH);
+        const int bottom = std::min({y + n, (ty + 1) * g.tileH, img.height});
+        if (bottom <= top) continue;
+        for (int tx = 0; tx < g.tilesX; ++tx) {
+          const int L = g.layerOf(c, tx, ty);
+          const int x0 = c * img.width + tx * g.tileW;
+          const int w = std::min(g.tileW, img.width - tx * g.tileW);
+          glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[L / g.layersPerTex]);
+          glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, top - ty * g.tileH, L % g.layersPerTex, w,
+                          bottom - top, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                          px + (top - y) * stride + static_cast<std::size_t>(x0) * 4);
+        }
+      }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  // Pictures with a source are uploaded without holding them whole where the source allows (in
+  // bands straight from the file), and let go of their CPU copy once the GPU has them.
+  bool uploadPixels(const Image& img, GpuImage& g, bool allocate) {
     const int limit = textureLimit > 0 ? std::min(textureLimit, maxTex) : maxTex;
     if (allocate) {
       g.tileW = std::min(img.width, limit);
@@ -412,19 +439,14 @@ struct GLGraphics::Impl {
         setFilters(g);
       }
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width * img.cells);
-    for (int c = 0; c < img.cells; ++c)
-      for (int ty = 0; ty < g.tilesY; ++ty)
-        for (int tx = 0; tx < g.tilesX; ++tx) {
-          const int L = g.layerOf(c, tx, ty);
-          const int x0 = c * img.width + tx * g.tileW, y0 = ty * g.tileH;
-          const int w = std::min(g.tileW, img.width - tx * g.tileW);
-          const int h = std::min(g.tileH, img.height - ty * g.tileH);
-          glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[L / g.layersPerTex]);
-          glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, L % g.layersPerTex, w, h, 1, GL_RGBA,
-                          GL_UNSIGNED_BYTE, img.pixel(x0, y0));
-        }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const bool held = img.rgba.size() >= static_cast<std::size_t>(img.stride()) * img.height;
+    bool ok = true;
+    if (held || !StreamPixels(img, kUploadBand, [&](int y, int n, const std::uint8_t* band) {
+          uploadRows(img, g, band, y, n);
+        })) {
+      ok = LoadPixels(img);
+      if (ok) uploadRows(img, g, img.rgba.data(), 0, img.height);
+    }
     if (g.flags & ImageFlags::Mipmapped)
       for (GLuint t : g.tex) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, t);
@@ -432,19 +454,21 @@ struct GLGraphics::Impl {
       }
     glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
     g.version = img.version;
+    if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
+    return ok;
   }
 
   // The picture's textures in this context, uploaded or refreshed as needed.
   const GpuImage* ensure(const Image& img) {
     if (img.width <= 0 || img.height <= 0 || img.cells <= 0 ||
-        img.rgba.size() < static_cast<std::size_t>(img.stride()) * img.height)
+        (!img.source && img.rgba.size() < static_cast<std::size_t>(img.stride()) * img.height))
       return nullptr;
     auto* g = static_cast<GpuImage*>(img.gpu.get());
     if (g && g->serial == g_live && g->width == img.width && g->height == img.height &&
         g->cells == img.cells && g->flags == img.flags) {
       if (g->version != img.version) {
         flush();  // queued quads must still see the old pixels
-        uploadPixels(img, *g, false);
+        if (!uploadPixels(img, *g, false)) return nullptr;
       }
       return g;
     }
@@ -457,7 +481,10 @@ struct GLGraphics::Impl {
     g->cells = img.cells;
     g->flags = img.flags;
     img.gpu = std::move(fresh);
-    uploadPixels(img, *g, true);
+    if (!uploadPixels(img, *g, true)) {
+      img.gpu.reset();
+      return nullptr;
+    }
     return g;
   }
 
@@ -755,6 +782,10 @@ void GLGraphics::grabImage(Image* img, int x, int y, int frame) {
   Impl& p = *p_;
   if (!p.open || !img || frame < 0 || frame >= img->cells || img->width <= 0 || img->height <= 0)
     return;
+  // The grab changes the picture: it keeps its pixels from now on.
+  LoadPixels(*img);
+  img->source.reset();
+  if (img->rgba.size() < static_cast<std::size_t>(img->stride()) * img->height) return;
   const std::vector<std::uint8_t> px = readPixels(x, y, img->width, img->height);
   const bool masked = (img->flags & ImageFlags::Masked) != 0;
   for (int yy = 0; yy < img->height; ++yy)

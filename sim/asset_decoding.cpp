@@ -1,0 +1,117 @@
+#include "sim/asset_decoding.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+std::string Damaged(const AssetEntry& e) {
+  return std::string(e.isSound() ? "the embedded sound " : "the embedded picture ") + e.name +
+         " is missing or damaged";
+}
+
+}  // namespace
+
+bool DecodedWhenDrawn(const AssetEntry& e) {
+  return e.format == AssetFormat::Jpeg && !(e.flags & plat::ImageFlags::Masked);
+}
+
+unsigned AssetDecoding::DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
+AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
+  // The entries are looked up here, so the threads never read the registry.
+  for (const AssetEntry& e : kAssetCatalogue) {
+    const plat::Embedded::Entry* f = files.find(e.name);
+    const bool play = e.isSound() || (e.slot != AssetSlot::None && !DecodedWhenDrawn(e));
+    if (!f || !play) continue;
+    Job& j = jobs_.emplace_back();
+    j.entry = &e;
+    j.data = f->data;
+    j.size = f->size;
+  }
+  // Sounds are waited for first; then the largest pictures, which take longest.
+  std::stable_sort(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+    if (a.entry->isSound() != b.entry->isSound()) return a.entry->isSound();
+    return a.size > b.size;
+  });
+  for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.emplace_back([this] { work(); });
+}
+
+AssetDecoding::~AssetDecoding() {
+  stop_ = true;
+  for (std::thread& t : threads_) t.join();
+}
+
+void AssetDecoding::work() {
+  // The start-up loader settings: the mask colour is black (the handle is the catalogue's).
+  const plat::Embedded none;
+  plat::ImageLoader loader(none);
+  loader.setMaskColor(0, 0, 0);
+  for (;;) {
+    const std::size_t i = next_++;
+    if (i >= jobs_.size() || stop_) return;
+    Job& j = jobs_[i];
+    const AssetEntry& e = *j.entry;
+    std::unique_ptr<plat::Image> picture;
+    std::unique_ptr<plat::Sound> sound;
+    std::string error;
+    try {
+      if (e.isSound())
+        sound = plat::decodeSound(j.data, j.size, e.loop ? plat::SoundFlags::Loop : 0);
+      else if (e.cells > 1)
+        picture = loader.animImageFromMemory(j.data, j.size, e.cellWidth(), e.height, 0, e.cells,
+                                             e.flags);
+      else
+        picture = loader.imageFromMemory(j.data, j.size, e.flags);
+      if (!picture && !sound) error = Damaged(e);
+    } catch (const std::exception& ex) {
+      error = Damaged(e) + ": " + ex.what();
+    }
+    std::lock_guard g(lock_);
+    j.picture = std::move(picture);
+    j.sound = std::move(sound);
+    j.error = std::move(error);
+    j.done = true;
+    changed_.notify_all();
+  }
+}
+
+AssetDecoding::Job& AssetDecoding::finished(const AssetEntry& e) {
+  const auto it =
+      std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.entry == &e; });
+  if (it == jobs_.end()) plat::runtimeError(Damaged(e));
+  std::unique_lock g(lock_);
+  changed_.wait(g, [&] { return it->done; });
+  if (!it->error.empty()) plat::runtimeError(it->error);
+  return *it;
+}
+
+std::unique_ptr<plat::Sound> AssetDecoding::takeSound(const AssetEntry& e) {
+  Job& j = finished(e);
+  if (!j.sound) plat::runtimeError(Damaged(e));
+  return std::move(j.sound);
+}
+
+void AssetDecoding::deliverTo(const AssetEntry& e, plat::Image* img) {
+  pending_.emplace_back(&e, img);
+}
+
+void AssetDecoding::deliver() {
+  for (const auto& [e, img] : pending_) {
+    if (DecodedWhenDrawn(*e)) continue;
+    Job& j = finished(*e);
+    const plat::Image* got = j.picture.get();
+    if (!got || got->width != img->width || got->height != img->height || got->cells != img->cells)
+      plat::runtimeError(std::string("the embedded picture ") + e->name +
+                         " is not the size the catalogue gives (" + std::to_string(e->width) +
+                         " x " + std::to_string(e->height) + ")");
+    img->rgba = std::move(j.picture->rgba);
+    j.picture.reset();
+  }
+  pending_.clear();
+}

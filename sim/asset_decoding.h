@@ -1,0 +1,70 @@
+#pragma once
+// The play screen's pictures and sounds, decoded from the embedded files on a few threads of their
+// own from the moment the files are registered, so that the title window need not wait for them.
+// Start-up takes the sounds at once (their channels are cued then) and hands the pictures their
+// pixels when play starts.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/mixer.h"
+#include "sim/catalogue.h"
+
+namespace plat {
+class Embedded;
+}
+
+// The one picture too large to hold twice: the renderer decodes it straight into its textures
+// when it is first drawn, so it is never decoded ahead and never held whole on the CPU. Those are
+// the JPEG pictures without the masked flag, whose files need no work beyond decoding.
+bool DecodedWhenDrawn(const AssetEntry& e);
+
+class AssetDecoding {
+ public:
+  // Starts on every play picture and sound of the catalogue that is registered, sounds first.
+  explicit AssetDecoding(const plat::Embedded& files, unsigned threads = DefaultThreads());
+  // Jobs not yet started are dropped; running ones are waited for.
+  ~AssetDecoding();
+  AssetDecoding(const AssetDecoding&) = delete;
+  AssetDecoding& operator=(const AssetDecoding&) = delete;
+
+  // The decoded sound of a catalogue row, once it is there. Throws plat::RuntimeError naming the
+  // file when it is not registered or does not decode.
+  std::unique_ptr<plat::Sound> takeSound(const AssetEntry& e);
+  // Notes that `img`, made to the row's size, gets the row's pixels at deliver().
+  void deliverTo(const AssetEntry& e, plat::Image* img);
+  // Waits for every noted picture and moves its pixels in (those decoded when drawn keep only
+  // their source). Throws plat::RuntimeError naming the file when one is not registered, does
+  // not decode or is not the size the catalogue gives.
+  void deliver();
+
+  // One thread for each core but the main thread's, at most four.
+  static unsigned DefaultThreads();
+
+ private:
+  struct Job {
+    const AssetEntry* entry = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool done = false;
+    std::unique_ptr<plat::Image> picture;
+    std::unique_ptr<plat::Sound> sound;
+    std::string error;
+  };
+  void work();
+  Job& finished(const AssetEntry& e);
+
+  std::vector<Job> jobs_;
+  std::vector<std::pair<const AssetEntry*, plat::Image*>> pending_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::thread> threads_;
+};
