@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark: starts the real program under Xvfb (1920 x 1080) and measures the time
 # from its start to the title window shown, its peak resident memory (VmHWM) at the title
-# window and after 5 s of free play at 1920 x 1080, beside the floor: a minimal GTK + SDL
+# window and after 5 s of free play at 1920 x 1080 (PLAY, the help overlay closed, the train
+# driven off), beside the floor: a minimal GTK + SDL
 # program that opens one window on the same display, measured the same way in the same run.
 # The runs alternate floor and game; the figures are medians.
 #

@@ -1,9 +1,24 @@
 #include "sim/game.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "platform/maths.h"
 #include "sim/sim.h"
 
-std::unique_ptr<Game> MakeGame() { return std::make_unique<Game>(); }
+void* Game::operator new(std::size_t n) {
+  if (void* p = std::calloc(1, n)) return p;
+  throw std::bad_alloc();
+}
+
+void Game::operator delete(void* p) {
+  std::free(p);
+}
+
+// Default-initialised, so the tables without initialisers keep calloc's zero pages untouched.
+std::unique_ptr<Game> MakeGame() {
+  return std::unique_ptr<Game>(new Game);
+}
 
 void InitTables(Game& g) {
   g.NCar = static_cast<byte>(g.NPas + g.NFrt);

@@ -181,10 +181,12 @@ struct Game {
 
   // ---- Track tables, tunnels, stations, signals and turntables ----
   // By [map x][track], built once a run: the rail's map y (0 = no track), its heading in degrees,
-  // and its grade in steps of 0.00173025 degrees.
-  Table2<float, kMapWidth, kTracks> gRail{};
-  Table2<float, kMapWidth, kTracks> gRang{};
-  Table2<std::int32_t, kMapWidth, kTracks> gRgrd{};
+  // and its grade in steps of 0.00173025 degrees. These and the history tables start at zero
+  // without being written: MakeGame takes a Game's memory zeroed from the system, and their
+  // pages are touched only when play first writes them.
+  Table2<float, kMapWidth, kTracks> gRail;
+  Table2<float, kMapWidth, kTracks> gRang;
+  Table2<std::int32_t, kMapWidth, kTracks> gRgrd;
   std::int32_t gRollWdth = kMapWidth;      // x samples in the track tables
   Table<std::int32_t, 10> TunL{}, TunR{};  // map x of the west / east end of tunnels 0..7 and of
                                            // the roundhouse spans 8 and 9
@@ -200,9 +202,9 @@ struct Game {
   // ---- Rewind history and crash ----
   // A ring of the last 256 frames by [car][slot]: speed, distance run and map x; whole side x,
   // map y and body yaw; track and couplings.
-  Table2<float, kCars, kHistory> XTdO{}, XTO{}, XXO{};
-  Table2<std::int32_t, kCars, kHistory> XSO{}, YYO{}, RRO{};
-  Table2<byte, kCars, kHistory> TKO{}, CLO{}, CRO{};
+  Table2<float, kCars, kHistory> XTdO, XTO, XXO;
+  Table2<std::int32_t, kCars, kHistory> XSO, YYO, RRO;
+  Table2<byte, kCars, kHistory> TKO, CLO, CRO;
   Table<std::int32_t, kHistory> XOTO{}, XMO{};  // whole XOT and XM by slot
   Table<byte, kCars> TRAINO{};                  // TRAIN as last recorded
   byte HISTCNT = 0;                             // slot written next
@@ -319,8 +321,13 @@ struct Game {
   byte DOORX = 0;    // how far the mail car's door stands open, side units 0..42
   // Falling snow flakes or rain drops: screen pixels and the step of each moving frame.
   Table<std::int32_t, 2048> FLKX{}, FLKY{}, FLKDX{}, FLKDY{};
+
+  // Zeroed memory from the system (see the track tables).
+  static void* operator new(std::size_t n);
+  static void operator delete(void* p);
 };
 
+// The one way to make a Game: every table at zero, every other member at its start value.
 std::unique_ptr<Game> MakeGame();
 
 // b clamped to -a..a.

@@ -1,7 +1,8 @@
 /* Starts a program and watches the X server for its windows: the time from the start to the
  * first window of a given name being mapped, and the program's peak resident memory (VmHWM)
  * one second later. With -p it then clicks a point of that window, waits for the next window of
- * the same name (the play screen) and reads the peak again after the given seconds.
+ * the same name (the play screen), closes the help overlay a first game opens with (H), drives
+ * off (five presses of Right) and reads the peak again after the given seconds of play.
  *
  *   watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]
  *
@@ -132,6 +133,13 @@ int main(int argc, char** argv) {
     const Window screen = await_window(d, name, title, t1 + 60000);
     if (screen) {
       printf(" play_shown_ms=%.1f", now_ms() - t1);
+      /* A first game opens with the help overlay: H closes it; then five notches forward. */
+      sleep_ms(1500);
+      if (system("xdotool key h") != 0) fprintf(stderr, "watch: xdotool failed\n");
+      for (int i = 0; i < 5; ++i) {
+        sleep_ms(400);
+        if (system("xdotool key Right") != 0) fprintf(stderr, "watch: xdotool failed\n");
+      }
       sleep_ms(play_s * 1000);
       printf(" play_peak_mib=%.1f", peak_mib(pid));
     } else {

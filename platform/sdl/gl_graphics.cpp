@@ -30,7 +30,7 @@ struct Vertex {
 
 constexpr std::size_t kMaxVertices = 6 * 8192;
 // Rows of a picture decoded at a time when it goes up straight from its file.
-constexpr int kUploadBand = 32;
+constexpr int kUploadBand = 8;
 
 // Upload state of one picture: cells cut into tiles no larger than the texture limit, each
 // tile one layer of a 2D array texture.
