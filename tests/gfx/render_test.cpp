@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "tests/gfx/gl_fixture.h"
+#include "tests/platform_images/encode.h"
 
 namespace gfxtest {
 namespace {
@@ -495,6 +497,58 @@ TEST_F(GL, PicturesAndFontsOutliveTheWindow) {
   gfx.drawText("H", 30, 10);
   EXPECT_EQ(at(11, 11), kRed);
   EXPECT_TRUE(lit(30, 10));
+}
+
+// Pictures loaded from a file: once drawn they hold no CPU copy, and their pixels come back from
+// the file whenever they are needed, also through tiles and after the window was closed. An
+// unmasked JPEG goes up in bands straight from the file, a masked one whole.
+TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
+  std::vector<std::uint8_t> rgb(72 * 20 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<std::uint8_t>((i * 37 + i / 216 * 11) % 251);
+  const auto jpeg = testpics::Jpeg(72, 20, rgb, 90);  // 3 cells of 24 x 20
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Strip.jpg", jpeg.data(), jpeg.size());
+  plat::ImageLoader loader(files);
+  gfx.setColor(255, 255, 255);
+  gfx.setTextureLimit(16);  // cells in 2 x 2 tiles: bands of rows cross the tile edge
+  for (const int flags : {0, IF::Masked}) {
+    SCOPED_TRACE(flags);
+    auto img = loader.loadAnimImage("Grafix/Strip.jpg", 24, 20, 0, 3, flags);
+    ASSERT_NE(img, nullptr);
+    const std::vector<std::uint8_t> loaded = img->rgba;
+    const auto check = [&] {
+      background(0, 0, 0);
+      gfx.setBlend(Blend::Solid);
+      for (int c = 0; c < 3; ++c) gfx.drawImage(img.get(), 30.0f * c, 2, c);
+      EXPECT_TRUE(img->rgba.empty()) << "the GPU has it: no CPU copy";
+      for (int c = 0; c < 3; ++c)
+        for (const auto& [x, y] : {std::pair{0, 0}, {15, 15}, {16, 16}, {23, 19}, {5, 17}}) {
+          const std::uint8_t* p = &loaded[(static_cast<std::size_t>(y) * 72 + c * 24 + x) * 4];
+          if (p[3] == 0) continue;  // masked out
+          EXPECT_EQ(at(30 * c + x, 2 + y), (Px{p[0], p[1], p[2]})) << c << ": " << x << "," << y;
+        }
+    };
+    check();
+    gfx.endGraphics();
+    gfx.graphics(W, H, 24, 60);
+    gfx.setColor(255, 255, 255);
+    check();
+    // A grab changes the picture: it keeps its own pixels from then on.
+    background(0, 0, 200);
+    gfx.grabImage(img.get(), 0, 0, 1);
+    EXPECT_FALSE(img->source.has_value());
+    background(0, 0, 0);
+    gfx.drawImage(img.get(), 30, 2, 1);
+    gfx.drawImage(img.get(), 0, 2, 0);
+    EXPECT_EQ(at(40, 10), (Px{0, 0, 200}));
+    EXPECT_FALSE(img->rgba.empty());
+    const std::uint8_t* p = &loaded[(static_cast<std::size_t>(8) * 72 + 10) * 4];
+    if (p[3] != 0) {
+      EXPECT_EQ(at(10, 10), (Px{p[0], p[1], p[2]}));
+    }
+  }
+  gfx.setTextureLimit(0);
 }
 
 TEST_F(GL, OneBatchUntilTextureBlendOrViewportChanges) {

@@ -279,3 +279,90 @@ TEST(ImageLoader, LoadsCatalogueEntriesByExactName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A noisy RGB picture of w x h, so that every pixel tells where it came from.
+std::vector<std::uint8_t> Noise(int w, int h) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  std::uint32_t s = 12345;
+  for (auto& v : rgb) v = static_cast<std::uint8_t>((s = s * 1103515245u + 12345u) >> 16);
+  return rgb;
+}
+
+// Loaded by name, a picture knows the file it decodes from; its pixels come back from there, by
+// whole or in bands, exactly as loaded.
+TEST(ImageSource, PixelsComeBackFromTheFileExactlyAsLoaded) {
+  const auto grid = cellGrid();  // 8 x 4 RGB: cells of 2 x 2, black-free
+  const auto rgbMask = rgbWithBlack();
+  const auto strip = testpics::Jpeg(40, 9, Noise(40, 9), 90);  // 4 cells of 10 x 9
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Grid.png", grid.data(), grid.size());
+  files.registerEmbedded("Grafix/Mask.png", rgbMask.data(), rgbMask.size());
+  files.registerEmbedded("Grafix/Strip.jpg", strip.data(), strip.size());
+  plat::ImageLoader loader(files);
+  loader.setMaskColor(0, 0, 0);
+  const struct {
+    const char* what;
+    std::unique_ptr<Image> img;
+    bool streams;  // a JPEG without the masked flag, laid out as the file
+  } cases[] = {
+      {"cells from the middle of a grid", loader.loadAnimImage("Grafix/Grid.png", 2, 2, 3, 3, 0),
+       false},
+      {"masked by colour", loader.loadImage("Grafix/Mask.png", IF::Masked | IF::Filtered), false},
+      {"a strip of cells", loader.loadAnimImage("Grafix/Strip.jpg", 10, 9, 0, 4, IF::Filtered),
+       true},
+      {"a masked strip", loader.loadAnimImage("Grafix/Strip.jpg", 10, 9, 0, 4, IF::Masked), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.img, nullptr);
+    ASSERT_TRUE(c.img->source.has_value());
+    const std::vector<std::uint8_t> loaded = c.img->rgba;
+
+    // In bands of 4 rows: each band once, in order, the last one short.
+    std::vector<std::uint8_t> joined;
+    int next = 0;
+    const bool streamed =
+        plat::StreamPixels(*c.img, 4, [&](int y, int rows, const std::uint8_t* b) {
+          EXPECT_EQ(y, next);
+          EXPECT_EQ(rows, std::min(4, c.img->height - y));
+          joined.insert(joined.end(), b, b + static_cast<std::size_t>(rows) * c.img->stride());
+          next = y + rows;
+        });
+    EXPECT_EQ(streamed, c.streams);
+    if (c.streams) {
+      EXPECT_EQ(joined, loaded);
+    } else {
+      EXPECT_TRUE(joined.empty()) << "a refused source gives no band";
+    }
+
+    // Let go and brought back.
+    std::vector<std::uint8_t>().swap(c.img->rgba);
+    ASSERT_TRUE(plat::LoadPixels(*c.img));
+    EXPECT_EQ(c.img->rgba, loaded);
+  }
+}
+
+TEST(ImageSource, WithoutSourceOrWithAFileOfAnotherSizeNothingComesBack) {
+  const auto grid = cellGrid();
+  plat::Embedded none;
+  plat::ImageLoader loader(none);
+  auto fromMemory = loader.imageFromMemory(grid.data(), grid.size(), 0);
+  EXPECT_FALSE(fromMemory->source.has_value());  // the bytes are the caller's, not kept
+  fromMemory->rgba.clear();
+  EXPECT_FALSE(plat::LoadPixels(*fromMemory));
+
+  const auto strip = testpics::Jpeg(40, 9, Noise(40, 9), 90);
+  Image other;  // says it is 12 x 9 in 4 cells: the file is 40 wide
+  other.width = 12;
+  other.height = 9;
+  other.cells = 4;
+  other.source = plat::ImageSource{strip.data(), strip.size(), 0, {0, 0, 0}};
+  int bands = 0;
+  EXPECT_FALSE(plat::StreamPixels(other, 4, [&](int, int, const std::uint8_t*) { ++bands; }));
+  EXPECT_EQ(bands, 0);
+  EXPECT_FALSE(plat::LoadPixels(other));
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "sim/game.h"
 #include "sim/sim.h"
@@ -25,6 +26,36 @@ TEST(StartUp, FreshGameHasStartValues) {
   EXPECT_FLOAT_EQ(g->GB, 0.75f);
   EXPECT_EQ(g->MyCompany, "Quillfen");
   EXPECT_EQ(g->gRollWdth, 30720);
+}
+
+// The track and history tables are not written when a Game is made: they must still start at
+// zero, also in memory used before (a Game made where another was: the heap keeps blocks of this
+// size rather than handing them back).
+TEST(StartUp, FreshGameHasZeroTrackAndHistoryTables) {
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  for (int round = 0; round < 2; ++round) {
+    auto g = MakeGame();
+    const auto zero = [](const auto& table) {
+      for (const auto& row : table)
+        for (const auto v : row)
+          if (v != 0) return false;
+      return true;
+    };
+    EXPECT_TRUE(zero(g->gRail) && zero(g->gRang) && zero(g->gRgrd));
+    EXPECT_TRUE(zero(g->XTdO) && zero(g->XTO) && zero(g->XXO) && zero(g->XSO) && zero(g->YYO) &&
+                zero(g->RRO) && zero(g->TKO) && zero(g->CLO) && zero(g->CRO));
+    // Dirty it all before it goes back to the allocator.
+    for (auto* t : {&g->gRail, &g->gRang})
+      for (auto& row : *t) row.fill(7.5f);
+    for (auto& row : g->gRgrd) row.fill(-3);
+    for (auto* t : {&g->XTdO, &g->XTO, &g->XXO})
+      for (auto& row : *t) row.fill(1.5f);
+    for (auto* t : {&g->XSO, &g->YYO, &g->RRO})
+      for (auto& row : *t) row.fill(9);
+    for (auto* t : {&g->TKO, &g->CLO, &g->CRO})
+      for (auto& row : *t) row.fill(4);
+  }
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 TEST(StartUp, ByteStateWrapsAt256) {
