@@ -1,6 +1,4 @@
 // The process entry: start-up, then the screens one after another until Finish ends the run.
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "frontend/frontend.h"
@@ -23,9 +21,6 @@
 namespace {
 
 int Run() {
-  // Large blocks (decoded pictures on their way to the GPU) go back to the system when freed:
-  // a threshold that rose with them would keep their memory in the heap for good.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   plat::Embedded embedded;
   RegisterEmbeddedAssets(embedded);
   // The pictures and sounds decode on their own threads while the platform starts; play waits
