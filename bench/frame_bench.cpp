@@ -1,10 +1,20 @@
-// One whole frame of play (controls, simulation, top view, side view, data
-// bar, flip) drawn offscreen with the real OpenGL renderer at 1280 x 800, on a full dispatcher
-// layout: both trains, every car placed, 8 cars in the player's train.
+// A whole frame of play against the renderer's floor, offscreen with the real OpenGL renderer, at
+// 1280 x 800, 1920 x 1080 and 2560 x 1440.
+//
+// BM_Fill/W/H: the floor. Clear, one full-screen textured, alpha-blended quad (a bilinear-filtered
+// W x H picture at scale 1, drawing alpha 0.925), shown with flip as a frame is.
+// BM_Frame/W/H: one whole frame of play (controls, simulation, top view, side view, data bar,
+// flip) of a dispatcher game on a full layout: both trains, every car placed, 8 cars in the
+// player's train, the train under way. Each size starts the same new game.
+// Its counter fill_ratio is its time over that of the BM_Fill of the same size run just before it:
+// the figure to compare between machines and runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -34,14 +44,22 @@ struct Play {
   Assets assets;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
+  int w = 0, h = 0;
 
   Play() {
     RegisterEmbeddedAssets(embedded);
     gfx.setFramePacing(false);
     StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
+  }
 
-    g.GW = 1280;
-    g.GH = 800;
+  // Opens play at w x h on the same new game each time.
+  void open(int width, int height) {
+    if (width == w && height == h) return;
+    w = width;
+    h = height;
+    clock.setPerRead(1);
+    g.GW = w;
+    g.GH = h;
     g.MODE = 2;
     g.STA = 1;
     g.DIR = 1;
@@ -50,6 +68,7 @@ struct Play {
     g.NFrt = 4;
     g.XTRN = 1;
     g.INITL = 1;
+    g.CLOK = 0;
     StartPlay(g);
     g.SHOHLP = 0;
     g.THROT[g.LL] = 4;
@@ -58,19 +77,99 @@ struct Play {
   }
 };
 
-void BM_Frame(benchmark::State& state) {
+Play& TheGame() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   static Play* play = new Play;  // one GL context for the whole run
+  return *play;
+}
+
+// Milliseconds per iteration of the last BM_Fill of each size.
+std::map<std::pair<int, int>, double>& FillTimes() {
+  static std::map<std::pair<int, int>, double> times;
+  return times;
+}
+
+// A W x H picture with every texel different and partly transparent, so the quad really samples
+// and blends.
+std::unique_ptr<plat::Image> FullScreenPicture(int w, int h) {
+  auto img = std::make_unique<plat::Image>();
+  img->width = w;
+  img->height = h;
+  img->flags = plat::ImageFlags::Filtered;
+  img->rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = img->pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = static_cast<std::uint8_t>(x + y);
+      p[3] = static_cast<std::uint8_t>(128 + (x ^ y) % 128);
+    }
+  return img;
+}
+
+void BM_Fill(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Play& play = TheGame();
+  play.open(w, h);
+  plat::GLGraphics& gfx = play.gfx;
+  const auto picture = FullScreenPicture(w, h);
+  gfx.setViewport(0, 0, w, h);
+  gfx.setOrigin(0, 0);
+  gfx.setScale(1, 1);
+  gfx.setRotation(0);
+  gfx.setZoom(1);
+  gfx.setScreenRotation(0);
+  gfx.setScreenFocus(0, 0);
+  gfx.setColor(255, 255, 255);
+  gfx.setBlend(plat::Blend::Alpha);
+  gfx.setAlpha(0.925f);
+  gfx.drawImage(picture.get(), 0, 0);  // uploaded outside the timing
+  gfx.finish();
+
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    play->clock.advance(15);  // with the frame's 1 ms sleep: 16 ms frames
-    Frame(play->g);
-    play->gfx.finish();
+    gfx.cls();
+    gfx.drawImage(picture.get(), 0, 0);
+    gfx.flip(plat::FlipSync::VBlank);
+    gfx.finish();
   }
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  FillTimes()[{w, h}] = took.count() / static_cast<double>(state.iterations());
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_Frame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Play& play = TheGame();
+  play.open(w, h);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    play.clock.advance(15);  // with the frame's 1 ms sleep: 16 ms frames
+    Frame(play.g);
+    play.gfx.finish();
+  }
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  const double frame = took.count() / static_cast<double>(state.iterations());
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const auto fill = FillTimes().find({w, h});
+  if (fill != FillTimes().end() && fill->second > 0)
+    state.counters["fill_ratio"] = frame / fill->second;
+}
+
+// Each frame right after the floor of its size, so that both see the machine alike.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+}
+BENCHMARK(BM_Fill)->Args({1280, 800})->Apply(Sizes);
+BENCHMARK(BM_Frame)->Args({1280, 800})->Apply(Sizes);
+BENCHMARK(BM_Fill)->Args({1920, 1080})->Apply(Sizes);
+BENCHMARK(BM_Frame)->Args({1920, 1080})->Apply(Sizes);
+BENCHMARK(BM_Fill)->Args({2560, 1440})->Apply(Sizes);
+BENCHMARK(BM_Frame)->Args({2560, 1440})->Apply(Sizes);
 
 }  // namespace
 
