@@ -4,8 +4,7 @@
 // BM_Fill/W/H: the floor. Clear, one full-screen textured, alpha-blended quad (a bilinear-filtered
 // W x H picture at scale 1, drawing alpha 0.925), shown with flip as a frame is.
 // BM_Frame/W/H: one whole frame of play (controls, simulation, top view, side view, data bar,
-// flip) of a dispatcher game on a full layout: both trains, every car placed, 8 cars in the
-// player's train, the train under way. Each size starts the same new game.
+// flip), of the scene below; each size starts the same new game.
 // Its counter fill_ratio is its time over that of the BM_Fill of the same size run just before it:
 // the figure to compare between machines and runs.
 #include <benchmark/benchmark.h>
@@ -32,6 +31,13 @@
 
 namespace {
 
+// The frames of the scene: a dispatcher game on a full layout (both trains, every car placed, 8
+// cars in the player's train) whose engine pulls out of the WestPort roundhouse under way, smoking.
+// The same kCycle frames are drawn over and over, so a faster machine draws no other scene (a
+// little further on the engine runs off the end of its road and crashes).
+constexpr int kWarmUp = 60, kCycle = 240;
+constexpr std::int32_t kStartTime = 100000;
+
 struct Play {
   plat::Embedded embedded;
   plat::GLGraphics gfx;
@@ -46,17 +52,25 @@ struct Play {
   Game& g = *game;
   int w = 0, h = 0;
 
+  // The game as the first play of the run left it, and the first frame of the cycle.
+  std::unique_ptr<Game> played, cycleStart;
+  std::int32_t cycleTime = 0;
+  plat::Random cycleRng;
+  int frame = 0;
+
   Play() {
     RegisterEmbeddedAssets(embedded);
     gfx.setFramePacing(false);
     StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
   }
 
-  // Opens play at w x h on the same new game each time.
+  // Opens play at width x height on the same new game each time, and drives to the cycle.
   void open(int width, int height) {
     if (width == w && height == h) return;
     w = width;
     h = height;
+    if (played) g = *played;
+    clock.set(kStartTime);
     clock.setPerRead(1);
     g.GW = w;
     g.GH = h;
@@ -70,10 +84,32 @@ struct Play {
     g.INITL = 1;
     g.CLOK = 0;
     StartPlay(g);
+    if (!played) played = std::make_unique<Game>(g);
     g.SHOHLP = 0;
     g.THROT[g.LL] = 4;
     g.BRAKE[g.LL] = 0;
     clock.setPerRead(0);
+    for (int i = 0; i < kWarmUp; ++i) step();
+    cycleStart = std::make_unique<Game>(g);
+    cycleTime = clock.now();
+    cycleRng = rng;
+    frame = 0;
+  }
+
+  void step() {
+    clock.advance(15);  // with the frame's 1 ms sleep: 16 ms frames
+    Frame(g);
+  }
+
+  // The next frame of the cycle.
+  void next() {
+    if (++frame == kCycle) {
+      frame = 0;
+      g = *cycleStart;
+      clock.set(cycleTime);
+      rng = cycleRng;
+    }
+    step();
   }
 };
 
@@ -147,8 +183,7 @@ void BM_Frame(benchmark::State& state) {
   play.open(w, h);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    play.clock.advance(15);  // with the frame's 1 ms sleep: 16 ms frames
-    Frame(play.g);
+    play.next();
     play.gfx.finish();
   }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;

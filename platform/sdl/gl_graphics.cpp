@@ -32,12 +32,55 @@ constexpr std::size_t kMaxVertices = 6 * 8192;
 // Rows of a picture decoded at a time when it goes up straight from its file.
 constexpr int kUploadBand = 8;
 
+// What the texels of a picture can do to the pixels under it.
+enum class Texels { Opaque, Mixed, Clear };
+
+// Counts what the texels of a picture can do, band by band as they go up.
+struct TexelCensus {
+  bool opaque = true, clear = true;
+
+  void add(const std::uint8_t* rgba, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels && (opaque || clear); ++i) {
+      const std::uint8_t a = rgba[i * 4 + 3];
+      opaque = opaque && a == 255;
+      clear = clear && a == 0;
+    }
+  }
+  Texels result() const { return opaque ? Texels::Opaque : clear ? Texels::Clear : Texels::Mixed; }
+};
+
+// How a batch is written to the framebuffer.
+enum class Pass { Opaque, Masked, Over, Add };
+
+// The pass of a draw in blend mode b at drawing alpha a with such texels; false when the draw
+// cannot change any pixel. Where the outcome is the same, a draw takes the opaque pass, with
+// neither the alpha test nor blending: a picture with no transparent texel in Mask at alpha 0.5 or
+// more, or in Alpha at alpha 1.
+bool ChoosePass(Blend b, float a, Texels t, Pass& pass) {
+  switch (b) {
+    case Blend::Solid:
+      pass = Pass::Opaque;
+      return true;
+    case Blend::Mask:
+      pass = t == Texels::Opaque ? Pass::Opaque : Pass::Masked;
+      return t != Texels::Clear && a >= 0.5f;
+    case Blend::Alpha:
+      pass = t == Texels::Opaque && a >= 1 ? Pass::Opaque : Pass::Over;
+      return t != Texels::Clear && a > 0;
+    case Blend::Light:
+      pass = Pass::Add;
+      return t != Texels::Clear && a > 0;
+  }
+  return false;
+}
+
 // Upload state of one picture: cells cut into tiles no larger than the texture limit, each
 // tile one layer of a 2D array texture.
 struct GpuImage {
   std::uint64_t serial = 0;
   std::uint32_t version = 0;
   int width = 0, height = 0, cells = 0, flags = 0;
+  Texels texels = Texels::Mixed;
   int tileW = 0, tileH = 0, tilesX = 0, tilesY = 0, layersPerTex = 0;
   std::vector<GLuint> tex;
 
@@ -125,11 +168,16 @@ struct GLGraphics::Impl {
   int swapInterval = -2;  // unknown
   int hz = 60;            // display rate, for pacing
 
-  // Batch and the GL state it was recorded under.
+  // Batch and the GL state it was recorded under. The batch is flushed on a change of the blend
+  // mode as set as well as of the pass it makes.
   std::vector<Vertex> verts;
   GLuint boundTex = 0;
-  Blend appliedBlend = Blend::Mask;
+  Blend batchBlend = Blend::Mask;
+  Pass appliedPass = Pass::Masked;
   bool blendValid = false;
+  // Vertices already in the stream buffer; it is orphaned only when the next batch does not fit,
+  // not at every batch (a software driver makes and clears a whole new buffer for each).
+  std::size_t streamAt = 0;
   int scX = 0, scY = 0, scW = -1, scH = -1;  // viewport the scissor was set from
   bool scissorValid = false;
   bool viewportEmpty = false;
@@ -240,16 +288,33 @@ struct GLGraphics::Impl {
     g_live = 0;
     programs[0] = programs[1] = programs[2] = vao = vbo = white = fbo = fboTex = 0;
     verts.clear();
+    streamAt = 0;
   }
 
   // ---- batching ----
 
   void flush() {
     if (verts.empty()) return;
-    glBufferData(GL_ARRAY_BUFFER, kMaxVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
-                    verts.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    const std::size_t n = verts.size();
+    if (streamAt + n > kMaxVertices) {
+      glBufferData(GL_ARRAY_BUFFER, kMaxVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+      streamAt = 0;
+    }
+    const auto offset = static_cast<GLintptr>(streamAt * sizeof(Vertex));
+    const auto bytes = static_cast<GLsizeiptr>(n * sizeof(Vertex));
+    // Earlier batches in the buffer are never written again before it is orphaned, so the write
+    // needs no wait for them.
+    void* dst = glMapBufferRange(
+        GL_ARRAY_BUFFER, offset, bytes,
+        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (dst) {
+      std::memcpy(dst, verts.data(), static_cast<std::size_t>(bytes));
+      glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+      glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, verts.data());
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(streamAt), static_cast<GLsizei>(n));
+    streamAt += n;
     verts.clear();
     ++calls;
   }
@@ -280,24 +345,23 @@ struct GLGraphics::Impl {
     return !viewportEmpty;
   }
 
-  void applyBlend(Blend b) {
-    appliedBlend = b;
-    blendValid = true;
-    switch (b) {
-      case Blend::Mask:
+  void applyPass(Pass pass) {
+    appliedPass = pass;
+    switch (pass) {
+      case Pass::Masked:
         glDisable(GL_BLEND);
         glUseProgram(programs[1]);
         break;
-      case Blend::Solid:
+      case Pass::Opaque:
         glDisable(GL_BLEND);
         glUseProgram(programs[2]);
         break;
-      case Blend::Alpha:
+      case Pass::Over:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(programs[0]);
         break;
-      case Blend::Light:
+      case Pass::Add:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         glUseProgram(programs[0]);
@@ -305,13 +369,18 @@ struct GLGraphics::Impl {
     }
   }
 
-  // Readies the batch for `n` more vertices with texture `tex`; false when nothing may be drawn.
-  bool begin(GLuint tex, std::size_t n) {
+  // Readies the batch for `n` more vertices with texture `tex` whose texels are `t`; false when
+  // nothing may be drawn or the draw would change nothing.
+  bool begin(GLuint tex, std::size_t n, Texels t = Texels::Opaque) {
     if (!open) return false;
     if (!syncScissor()) return false;
-    if (!blendValid || st().blend != appliedBlend) {
+    Pass pass;
+    if (!ChoosePass(st().blend, st().alpha, t, pass)) return false;
+    if (!blendValid || st().blend != batchBlend || pass != appliedPass) {
       flush();
-      applyBlend(st().blend);
+      batchBlend = st().blend;
+      blendValid = true;
+      applyPass(pass);
     }
     if (tex != boundTex) {
       flush();
@@ -440,13 +509,21 @@ struct GLGraphics::Impl {
       }
     }
     const bool held = img.rgba.size() >= static_cast<std::size_t>(img.stride()) * img.height;
+    const std::size_t rowPixels = static_cast<std::size_t>(img.width) * img.cells;
+    TexelCensus census;
     bool ok = true;
     if (held || !StreamPixels(img, kUploadBand, [&](int y, int n, const std::uint8_t* band) {
           uploadRows(img, g, band, y, n);
+          census.add(band, rowPixels * n);
         })) {
+      census = {};
       ok = LoadPixels(img);
-      if (ok) uploadRows(img, g, img.rgba.data(), 0, img.height);
+      if (ok) {
+        uploadRows(img, g, img.rgba.data(), 0, img.height);
+        census.add(img.rgba.data(), rowPixels * img.height);
+      }
     }
+    g.texels = census.result();
     if (g.flags & ImageFlags::Mipmapped)
       for (GLuint t : g.tex) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, t);
@@ -687,7 +764,7 @@ void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
       const int L = g->layerOf(frame, tx, ty);
       const int w = std::min(g->tileW, img->width - tx * g->tileW);
       const int h = std::min(g->tileH, img->height - ty * g->tileH);
-      if (!p.begin(g->tex[L / g->layersPerTex], 6)) return;
+      if (!p.begin(g->tex[L / g->layersPerTex], 6, g->texels)) return;
       const float lx = tx * g->tileW - img->handleX, ly = ty * g->tileH - img->handleY;
       p.quad(base, m, lx, ly, lx + w, ly + h, 0, 0, static_cast<float>(w) / g->tileW,
              static_cast<float>(h) / g->tileH, static_cast<float>(L % g->layersPerTex));
@@ -768,7 +845,7 @@ void GLGraphics::drawText(const std::string& s, float x, float y) {
     if (c >= 128) continue;
     const Glyph& gl = f.glyphs[c];
     if (gl.w > 0 && gl.h > 0) {
-      if (!p.begin(g->tex[0], 6)) return;
+      if (!p.begin(g->tex[0], 6, g->texels)) return;
       const float lx = static_cast<float>(pen + gl.bearingX);
       const float ly = static_cast<float>(f.ascent - gl.bearingY);
       p.quad(base, m, lx, ly, lx + gl.w, ly + gl.h, gl.x / aw, gl.y / ah, (gl.x + gl.w) / aw,
