@@ -1,12 +1,14 @@
 // A whole frame of play against the renderer's floor, offscreen with the real OpenGL renderer, at
 // 1280 x 800, 1920 x 1080 and 2560 x 1440.
 //
-// BM_Fill/W/H: the floor. Clear, one full-screen textured, alpha-blended quad (a bilinear-filtered
-// W x H picture at scale 1, drawing alpha 0.925), shown with flip as a frame is.
-// BM_Frame/W/H: one whole frame of play (controls, simulation, top view, side view, data bar,
-// flip), of the scene below; each size starts the same new game.
-// Its counter fill_ratio is its time over that of the BM_Fill of the same size run just before it:
-// the figure to compare between machines and runs.
+// BM_Fill/W/H, the floor: clear and one full-screen textured, alpha-blended quad (a bilinear
+// W x H picture at scale 1, drawing alpha 0.925), waited for with finish.
+// BM_Frame/W/H: one whole frame of play (controls, simulation, top view, side view, data bar and
+// flip, which scales the frame into the window: 1024 x 768 with the offscreen driver) of the scene
+// below; each size starts the same new game.
+// The counter fill_ratio of BM_Frame is its time over that of the BM_Fill of the same size run
+// just before it: the figure to compare between machines and runs. Times are wall-clock; the CPU
+// column is the process's, all threads of the software renderer included.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -168,7 +170,6 @@ void BM_Fill(benchmark::State& state) {
   for (auto _ : state) {
     gfx.cls();
     gfx.drawImage(picture.get(), 0, 0);
-    gfx.flip(plat::FlipSync::VBlank);
     gfx.finish();
   }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -197,7 +198,7 @@ void BM_Frame(benchmark::State& state) {
 
 // Each frame right after the floor of its size, so that both see the machine alike.
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_Fill)->Args({1280, 800})->Apply(Sizes);
 BENCHMARK(BM_Frame)->Args({1280, 800})->Apply(Sizes);
