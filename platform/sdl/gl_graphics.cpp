@@ -52,26 +52,31 @@ struct TexelCensus {
 // How a batch is written to the framebuffer.
 enum class Pass { Opaque, Masked, Over, Add };
 
+// The pass a blend mode asks for.
+Pass OwnPass(Blend b) {
+  switch (b) {
+    case Blend::Mask:
+      return Pass::Masked;
+    case Blend::Solid:
+      return Pass::Opaque;
+    case Blend::Alpha:
+      return Pass::Over;
+    case Blend::Light:
+      break;
+  }
+  return Pass::Add;
+}
+
 // The pass of a draw in blend mode b at drawing alpha a with such texels; false when the draw
 // cannot change any pixel. Where the outcome is the same, a draw takes the opaque pass, with
 // neither the alpha test nor blending: a picture with no transparent texel in Mask at alpha 0.5 or
-// more, or in Alpha at alpha 1.
-bool ChoosePass(Blend b, float a, Texels t, Pass& pass) {
-  switch (b) {
-    case Blend::Solid:
-      pass = Pass::Opaque;
-      return true;
-    case Blend::Mask:
-      pass = t == Texels::Opaque ? Pass::Opaque : Pass::Masked;
-      return t != Texels::Clear && a >= 0.5f;
-    case Blend::Alpha:
-      pass = t == Texels::Opaque && a >= 1 ? Pass::Opaque : Pass::Over;
-      return t != Texels::Clear && a > 0;
-    case Blend::Light:
-      pass = Pass::Add;
-      return t != Texels::Clear && a > 0;
-  }
-  return false;
+// more, or in Alpha at alpha 1. Without shortcuts every draw takes its blend mode's own pass.
+bool ChoosePass(Blend b, float a, Texels t, bool shortcuts, Pass& pass) {
+  pass = OwnPass(b);
+  if (!shortcuts || b == Blend::Solid) return true;
+  if (b == Blend::Light) return t != Texels::Clear && a > 0;
+  if (t == Texels::Opaque && a >= (b == Blend::Mask ? 0.5f : 1.0f)) pass = Pass::Opaque;
+  return t != Texels::Clear && (b == Blend::Mask ? a >= 0.5f : a > 0);
 }
 
 // Upload state of one picture: cells cut into tiles no larger than the texture limit, each
@@ -159,6 +164,7 @@ struct GLGraphics::Impl {
   EventPump* pump = nullptr;
   bool pacing = true;
   int textureLimit = 0, layerLimit = 0;
+  bool shortcuts = true;
   std::uint8_t mask[3] = {0, 0, 0};
 
   // GL objects of the open context.
@@ -375,7 +381,7 @@ struct GLGraphics::Impl {
     if (!open) return false;
     if (!syncScissor()) return false;
     Pass pass;
-    if (!ChoosePass(st().blend, st().alpha, t, pass)) return false;
+    if (!ChoosePass(st().blend, st().alpha, t, shortcuts, pass)) return false;
     if (!blendValid || st().blend != batchBlend || pass != appliedPass) {
       flush();
       batchBlend = st().blend;
@@ -889,6 +895,9 @@ void GLGraphics::setEventPump(EventPump* pump) {
 }
 void GLGraphics::setFramePacing(bool on) {
   p_->pacing = on;
+}
+void GLGraphics::setShortcuts(bool on) {
+  p_->shortcuts = on;
 }
 void GLGraphics::setTextureLimit(int px, int layers) {
   p_->textureLimit = std::max(px, 0);

@@ -55,6 +55,10 @@ class GLGraphics final : public Graphics {
   // Largest texture side used for uploads, pictures beyond it going up in tiles, and most layers
   // in one array texture; 0: the GL limits. For tests of the tiling.
   void setTextureLimit(int px, int layers = 0);
+  // Off: every draw is made the way its blend mode says, even where a cheaper way gives the same
+  // pixels (pictures with no transparent texel drawn without alpha test or blending, draws that
+  // change no pixel left out). For tests that compare the two.
+  void setShortcuts(bool on);
 
   // Framebuffer pixels at absolute screen coordinates, RGBA, rows top to bottom. Pixels outside
   // the screen read as zero.

@@ -1,0 +1,144 @@
+// The renderer's shortcuts (opaque pictures drawn without alpha test or blending, draws that change
+// nothing left out) give the pixels of each blend mode drawn its own way; the vertex stream keeps
+// every batch when it wraps round.
+#include <string>
+
+#include "tests/gfx/gl_fixture.h"
+
+namespace gfxtest {
+namespace {
+
+using plat::Blend;
+namespace IF = plat::ImageFlags;
+
+// A w x h picture whose texel (x, y) is f(x, y) as RGBA.
+template <typename F>
+std::unique_ptr<plat::Image> Picture(int w, int h, int flags, F f) {
+  auto img = Solid(w, h, {{0, 0, 0, 0}}, flags);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::array<int, 4> c = f(x, y);
+      for (int k = 0; k < 4; ++k) img->pixel(x, y)[k] = static_cast<std::uint8_t>(c[k]);
+    }
+  return img;
+}
+
+class Shortcuts : public GL {
+ protected:
+  // Every pixel with its alpha, after `scene` is drawn over a background of varied colours.
+  template <typename S>
+  std::vector<std::uint8_t> Draw(bool shortcuts, S scene) {
+    gfx.setShortcuts(shortcuts);
+    gfx.setViewport(0, 0, W, H);
+    gfx.setRotation(0);
+    gfx.setScale(1, 1);
+    gfx.setBlend(Blend::Solid);
+    gfx.setColor(255, 255, 255);
+    gfx.drawImage(backdrop.get(), 0, 0);
+    scene();
+    gfx.finish();
+    auto px = gfx.readPixels(0, 0, W, H);
+    gfx.setShortcuts(true);
+    return px;
+  }
+
+  std::unique_ptr<plat::Image> backdrop = Picture(W, H, 0, [](int x, int y) {
+    return std::array<int, 4>{x * 2 + 40, y * 3 + 20, (x * y) % 200 + 30, 255};
+  });
+};
+
+int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); i += 4)
+    n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+  return n;
+}
+
+TEST_F(Shortcuts, EveryBlendModeAlphaAndKindOfPictureDrawsAsWithout) {
+  // Opaque, half transparent in steps through 0, 127, 128 and 255, wholly clear, and an opaque
+  // mipmapped picture drawn small and turned.
+  auto opaque = Picture(6, 6, IF::Filtered, [](int x, int y) {
+    return std::array<int, 4>{40 * x, 200 - 30 * y, 90, 255};
+  });
+  auto mixed = Picture(6, 6, 0, [](int x, int y) {
+    const int steps[6] = {0, 1, 127, 128, 254, 255};
+    return std::array<int, 4>{250, 30 * y, 60, steps[(x + y) % 6]};
+  });
+  auto clear = Picture(6, 6, IF::Filtered, [](int x, int y) {
+    return std::array<int, 4>{200, 200, 10 * x, 0};
+  });
+  auto turned = Picture(32, 32, IF::Filtered | IF::Mipmapped, [](int x, int y) {
+    return std::array<int, 4>{(x + y) % 2 ? 255 : 20, 8 * x, 8 * y, 255};
+  });
+  const plat::Image* pictures[4] = {opaque.get(), mixed.get(), clear.get(), turned.get()};
+  const Blend blends[4] = {Blend::Mask, Blend::Solid, Blend::Alpha, Blend::Light};
+  const float alphas[7] = {0, 0.3f, 0.49f, 0.5f, 0.75f, 0.95f, 1};
+
+  // One 7 x 7 cell of the screen for each case: 13 across, 9 down.
+  const auto scene = [&] {
+    int cell = 0;
+    for (const plat::Image* pic : pictures)
+      for (Blend b : blends)
+        for (float a : alphas) {
+          const float x = static_cast<float>(cell % 13 * 7 + 1);
+          const float y = static_cast<float>(cell / 13 * 7 + 1);
+          ++cell;
+          gfx.setBlend(b);
+          gfx.setAlpha(a);
+          gfx.setColor(230, 180, 250);
+          if (pic == pictures[3]) {
+            gfx.setScale(0.18f, 0.18f);
+            gfx.setRotation(20);
+          }
+          gfx.drawImage(pic, x, y);
+          gfx.setScale(1, 1);
+          gfx.setRotation(0);
+        }
+  };
+  const auto with = Draw(true, scene), without = Draw(false, scene);
+  EXPECT_EQ(Differing(with, without), 0);
+  // The scene is no blank: most cells changed the background.
+  EXPECT_GT(Differing(with, Draw(true, [] {})), 1500);
+}
+
+TEST_F(Shortcuts, ShapesAndTextAtEveryAlphaDrawAsWithout) {
+  const auto scene = [&] {
+    const Blend blends[4] = {Blend::Mask, Blend::Solid, Blend::Alpha, Blend::Light};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k <= 4; ++k) {
+        gfx.setBlend(blends[i]);
+        gfx.setAlpha(k / 4.0f);
+        gfx.setColor(60 * k, 250 - 40 * i, 120);
+        const float x = 4.0f + 18 * k, y = 2.0f + 15 * i;
+        gfx.drawRect(x, y, 6, 5);
+        gfx.drawOval(x + 7, y, 6, 5);
+        gfx.setLineWidth(2);
+        gfx.drawLine(x, y + 7, x + 14, y + 12);
+        gfx.drawText("H", x + 8, y + 5);
+      }
+  };
+  EXPECT_EQ(Differing(Draw(true, scene), Draw(false, scene)), 0);
+}
+
+TEST_F(Shortcuts, BatchesKeepTheirVerticesWhenTheStreamWrapsRound) {
+  // Two pictures in turn make a batch of six vertices each; a few thousand of them pass the end
+  // of the stream buffer more than once within one frame.
+  auto red = Solid(1, 1, {{255, 0, 0, 255}}), blue = Solid(1, 1, {{0, 0, 255, 255}});
+  background(0, 0, 0);
+  gfx.setBlend(Blend::Solid);
+  gfx.setColor(255, 255, 255);
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = 0; i < W * H; ++i)
+      gfx.drawImage((i + i / W) % 2 ? red.get() : blue.get(), static_cast<float>(i % W),
+                    static_cast<float>(i / W));
+  const auto px = gfx.readPixels(0, 0, W, H);
+  int wrong = 0;
+  for (int i = 0; i < W * H; ++i) {
+    const bool isRed = (i + i / W) % 2 != 0;
+    wrong += px[i * 4] != (isRed ? 255 : 0) || px[i * 4 + 2] != (isRed ? 0 : 255);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace gfxtest
