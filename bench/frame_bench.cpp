@@ -6,16 +6,15 @@
 // BM_Frame/W/H: one whole frame of play (controls, simulation, top view, side view, data bar and
 // flip, which scales the frame into the window: 1024 x 768 with the offscreen driver) of the scene
 // below; each size starts the same new game.
-// The counter fill_ratio of BM_Frame is its time over that of the BM_Fill of the same size run
-// just before it: the figure to compare between machines and runs. Times are wall-clock; the CPU
-// column is the process's, all threads of the software renderer included.
+// The counter fill_ratio of BM_Frame is the frame's time over the floor's, the floor being drawn
+// once after each frame (outside the frame's timing) so that both see the machine alike: the
+// figure to compare between machines and runs. Times are wall-clock; the CPU column is the
+// process's, all threads of the software renderer included.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -122,81 +121,86 @@ Play& TheGame() {
   return *play;
 }
 
-// Milliseconds per iteration of the last BM_Fill of each size.
-std::map<std::pair<int, int>, double>& FillTimes() {
-  static std::map<std::pair<int, int>, double> times;
-  return times;
-}
+// The floor: a W x H picture with every texel different and partly transparent, so the quad
+// really samples and blends, drawn over the cleared screen.
+struct Floor {
+  std::unique_ptr<plat::Image> picture = std::make_unique<plat::Image>();
 
-// A W x H picture with every texel different and partly transparent, so the quad really samples
-// and blends.
-std::unique_ptr<plat::Image> FullScreenPicture(int w, int h) {
-  auto img = std::make_unique<plat::Image>();
-  img->width = w;
-  img->height = h;
-  img->flags = plat::ImageFlags::Filtered;
-  img->rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = img->pixel(x, y);
-      p[0] = static_cast<std::uint8_t>(x);
-      p[1] = static_cast<std::uint8_t>(y);
-      p[2] = static_cast<std::uint8_t>(x + y);
-      p[3] = static_cast<std::uint8_t>(128 + (x ^ y) % 128);
-    }
-  return img;
+  Floor(plat::GLGraphics& gfx, int w, int h) {
+    plat::Image& img = *picture;
+    img.width = w;
+    img.height = h;
+    img.flags = plat::ImageFlags::Filtered;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* p = img.pixel(x, y);
+        p[0] = static_cast<std::uint8_t>(x);
+        p[1] = static_cast<std::uint8_t>(y);
+        p[2] = static_cast<std::uint8_t>(x + y);
+        p[3] = static_cast<std::uint8_t>(128 + (x ^ y) % 128);
+      }
+    draw(gfx);  // uploaded outside the timing
+  }
+
+  void draw(plat::GLGraphics& gfx) const {
+    gfx.setViewport(0, 0, picture->width, picture->height);
+    gfx.setOrigin(0, 0);
+    gfx.setScale(1, 1);
+    gfx.setRotation(0);
+    gfx.setZoom(1);
+    gfx.setScreenRotation(0);
+    gfx.setScreenFocus(0, 0);
+    gfx.setColor(255, 255, 255);
+    gfx.setBlend(plat::Blend::Alpha);
+    gfx.setAlpha(0.925f);
+    gfx.cls();
+    gfx.drawImage(picture.get(), 0, 0);
+    gfx.finish();
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
 }
 
 void BM_Fill(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Play& play = TheGame();
   play.open(w, h);
-  plat::GLGraphics& gfx = play.gfx;
-  const auto picture = FullScreenPicture(w, h);
-  gfx.setViewport(0, 0, w, h);
-  gfx.setOrigin(0, 0);
-  gfx.setScale(1, 1);
-  gfx.setRotation(0);
-  gfx.setZoom(1);
-  gfx.setScreenRotation(0);
-  gfx.setScreenFocus(0, 0);
-  gfx.setColor(255, 255, 255);
-  gfx.setBlend(plat::Blend::Alpha);
-  gfx.setAlpha(0.925f);
-  gfx.drawImage(picture.get(), 0, 0);  // uploaded outside the timing
-  gfx.finish();
-
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    gfx.cls();
-    gfx.drawImage(picture.get(), 0, 0);
-    gfx.finish();
-  }
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  FillTimes()[{w, h}] = took.count() / static_cast<double>(state.iterations());
+  const Floor floor(play.gfx, w, h);
+  for (auto _ : state) floor.draw(play.gfx);
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// After each frame the floor is drawn once more, outside the timing, so that the ratio compares
+// the two on the same machine at the same moment.
 void BM_Frame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Play& play = TheGame();
   play.open(w, h);
-  const auto start = std::chrono::steady_clock::now();
+  const Floor floor(play.gfx, w, h);
+  double frames = 0, floors = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     play.next();
     play.gfx.finish();
+    const auto t1 = Clock::now();
+    state.PauseTiming();
+    floor.draw(play.gfx);
+    const auto t2 = Clock::now();
+    state.ResumeTiming();
+    frames += Ms(t1 - t0);
+    floors += Ms(t2 - t1);
   }
-  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  const double frame = took.count() / static_cast<double>(state.iterations());
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  const auto fill = FillTimes().find({w, h});
-  if (fill != FillTimes().end() && fill->second > 0)
-    state.counters["fill_ratio"] = frame / fill->second;
+  if (floors > 0) state.counters["fill_ratio"] = frames / floors;
 }
 
-// Each frame right after the floor of its size, so that both see the machine alike.
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 }

@@ -55,10 +55,13 @@ int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
 }
 
 TEST_F(Shortcuts, EveryBlendModeAlphaAndKindOfPictureDrawsAsWithout) {
-  // Opaque, half transparent in steps through 0, 127, 128 and 255, wholly clear, and an opaque
-  // mipmapped picture drawn small and turned.
+  // Opaque, nearly opaque, half transparent in steps through 0, 127, 128 and 255, wholly clear,
+  // and an opaque mipmapped picture drawn small and turned.
   auto opaque = Picture(6, 6, IF::Filtered, [](int x, int y) {
     return std::array<int, 4>{40 * x, 200 - 30 * y, 90, 255};
+  });
+  auto nearly = Picture(6, 6, IF::Filtered, [](int x, int y) {
+    return std::array<int, 4>{90, 40 * x, 30 * y, 254};
   });
   auto mixed = Picture(6, 6, 0, [](int x, int y) {
     const int steps[6] = {0, 1, 127, 128, 254, 255};
@@ -70,23 +73,24 @@ TEST_F(Shortcuts, EveryBlendModeAlphaAndKindOfPictureDrawsAsWithout) {
   auto turned = Picture(32, 32, IF::Filtered | IF::Mipmapped, [](int x, int y) {
     return std::array<int, 4>{(x + y) % 2 ? 255 : 20, 8 * x, 8 * y, 255};
   });
-  const plat::Image* pictures[4] = {opaque.get(), mixed.get(), clear.get(), turned.get()};
+  const plat::Image* pictures[5] = {opaque.get(), nearly.get(), mixed.get(), clear.get(),
+                                    turned.get()};
   const Blend blends[4] = {Blend::Mask, Blend::Solid, Blend::Alpha, Blend::Light};
   const float alphas[7] = {0, 0.3f, 0.49f, 0.5f, 0.75f, 0.95f, 1};
 
-  // One 7 x 7 cell of the screen for each case: 13 across, 9 down.
+  // One 6 x 6 cell of the screen for each case: 16 across, 10 down.
   const auto scene = [&] {
     int cell = 0;
     for (const plat::Image* pic : pictures)
       for (Blend b : blends)
         for (float a : alphas) {
-          const float x = static_cast<float>(cell % 13 * 7 + 1);
-          const float y = static_cast<float>(cell / 13 * 7 + 1);
+          const float x = static_cast<float>(cell % 16 * 6);
+          const float y = static_cast<float>(cell / 16 * 6);
           ++cell;
           gfx.setBlend(b);
           gfx.setAlpha(a);
           gfx.setColor(230, 180, 250);
-          if (pic == pictures[3]) {
+          if (pic == turned.get()) {
             gfx.setScale(0.18f, 0.18f);
             gfx.setRotation(20);
           }
