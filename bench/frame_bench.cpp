@@ -16,101 +16,44 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/image.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/random.h"
 #include "platform/sdl/gl_graphics.h"
-#include "play/play.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
-#include "sim/game.h"
-#include "sim/sim.h"
-#include "sim/startup.h"
+#include "tests/support/real_play.h"
 
 namespace {
 
 // The frames of the scene: a dispatcher game on a full layout (both trains, every car placed, 8
-// cars in the player's train) whose engine pulls out of the WestPort roundhouse under way, smoking.
+// cars in the player's train, weather on) whose engine pulls out of the WestPort roundhouse under
+// way, smoking.
 // The same kCycle frames are drawn over and over, so a faster machine draws no other scene (a
 // little further on the engine runs off the end of its road and crashes).
 constexpr int kWarmUp = 60, kCycle = 240;
-constexpr std::int32_t kStartTime = 100000;
 
-struct Play {
-  plat::Embedded embedded;
-  plat::GLGraphics gfx;
-  plat::Input input;
-  plat::Mixer mixer;
-  plat::MemoryFiles files;
-  plat::StepClock clock{1000, 1};  // each reading moves on, so start-up's timed loops end
-  plat::Random rng;
-  plat::ImageLoader loader{embedded};
-  Assets assets;
-  std::unique_ptr<Game> game = MakeGame();
-  Game& g = *game;
+struct Play : RealPlay {
   int w = 0, h = 0;
-
-  // The game as the first play of the run left it, and the first frame of the cycle.
-  std::unique_ptr<Game> played, cycleStart;
-  std::int32_t cycleTime = 0;
-  plat::Random cycleRng;
-  int frame = 0;
-
-  Play() {
-    RegisterEmbeddedAssets(embedded);
-    gfx.setFramePacing(false);
-    StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
-  }
+  Moment cycleStart;
+  int frameInCycle = 0;
 
   // Opens play at width x height on the same new game each time, and drives to the cycle.
   void open(int width, int height) {
     if (width == w && height == h) return;
     w = width;
     h = height;
-    if (played) g = *played;
-    clock.set(kStartTime);
-    clock.setPerRead(1);
-    g.GW = w;
-    g.GH = h;
-    g.MODE = 2;
-    g.STA = 1;
-    g.DIR = 1;
-    g.NCar = 8;
-    g.NPas = 4;
-    g.NFrt = 4;
-    g.XTRN = 1;
-    g.INITL = 1;
-    g.CLOK = 0;
-    StartPlay(g);
-    if (!played) played = std::make_unique<Game>(g);
-    g.SHOHLP = 0;
+    start({width, height, 2, 1, 4, true});
     g.THROT[g.LL] = 4;
     g.BRAKE[g.LL] = 0;
-    clock.setPerRead(0);
-    for (int i = 0; i < kWarmUp; ++i) step();
-    cycleStart = std::make_unique<Game>(g);
-    cycleTime = clock.now();
-    cycleRng = rng;
-    frame = 0;
-  }
-
-  void step() {
-    clock.advance(15);  // with the frame's 1 ms sleep: 16 ms frames
-    Frame(g);
+    for (int i = 0; i < kWarmUp; ++i) frame();
+    cycleStart = hold();
+    frameInCycle = 0;
   }
 
   // The next frame of the cycle.
   void next() {
-    if (++frame == kCycle) {
-      frame = 0;
-      g = *cycleStart;
-      clock.set(cycleTime);
-      rng = cycleRng;
+    if (++frameInCycle == kCycle) {
+      frameInCycle = 0;
+      goBack(cycleStart);
     }
-    step();
+    frame();
   }
 };
 

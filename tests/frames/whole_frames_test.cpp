@@ -3,24 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/mixer.h"
-#include "platform/random.h"
-#include "platform/sdl/gl_graphics.h"
-#include "play/play.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
-#include "sim/game.h"
-#include "sim/sim.h"
-#include "sim/startup.h"
+#include "tests/support/real_play.h"
 
 namespace {
 
@@ -48,105 +34,56 @@ constexpr Scene kScenes[] = {
     {"help overlay", 1, 2, 0, 4, 0, 0, 0, false, true},
 };
 
-struct Play {
-  plat::Embedded embedded;
-  plat::GLGraphics gfx;
-  plat::Input input;
-  plat::Mixer mixer;
-  plat::MemoryFiles files;
-  plat::StepClock clock{1000, 1};
-  plat::Random rng;
-  plat::ImageLoader loader{embedded};
-  Assets assets;
-  std::unique_ptr<Game> game = MakeGame();
-  Game& g = *game;
-  std::unique_ptr<Game> played;  // after the first play of the run
-
-  Play() {
-    RegisterEmbeddedAssets(embedded);
-    gfx.setFramePacing(false);
-    StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
+// Plays the scene's new game to the frame before the one compared.
+void Prepare(RealPlay& play, const Scene& s) {
+  play.start({1280, 800, s.mode, s.station, s.zoom, s.snow || s.rain});
+  Game& g = play.g;
+  for (int i = 0; i < 3840; ++i) {
+    g.YSNOW[i] = static_cast<byte>(s.snow);
+    g.YRAIN[i] = static_cast<byte>(s.rain);
   }
-
-  void start(const Scene& s) {
-    if (played) g = *played;
-    clock.set(100000);
-    clock.setPerRead(1);
-    g.GW = 1280;
-    g.GH = 800;
-    g.MODE = static_cast<byte>(s.mode);
-    g.STA = static_cast<byte>(s.station);
-    g.DIR = 1;
-    g.NCar = 8;
-    g.NPas = 4;
-    g.NFrt = 4;
-    g.XTRN = 1;
-    g.INITL = 1;
-    g.CLOK = 0;
-    g.DAYNIT = 0;
-    g.WEATHR = s.snow || s.rain ? 1 : 0;
-    g.ZOOM = static_cast<byte>(s.zoom);
-    StartPlay(g);
-    if (!played) played = std::make_unique<Game>(g);
-    clock.setPerRead(0);
-    g.SHOHLP = 0;
-    for (int i = 0; i < 3840; ++i) {
-      g.YSNOW[i] = static_cast<byte>(s.snow);
-      g.YRAIN[i] = static_cast<byte>(s.rain);
-    }
-    if (s.tunnel) {
-      // The player's train is moved along the line, into the tunnel or to just short of it.
-      const int t = s.tunnel == 1 ? 0 : 1;
-      const double target = s.tunnel == 1 ? 0.5 * (g.TunL[t] + g.TunR[t]) : g.TunL[t] - 10.0;
-      const float d = static_cast<float>(target - g.XX[g.LL]);
-      for (int c = 1; c < kCars; ++c)
-        if (g.XX[c] > 5 && g.TRAIN[c] == g.TRAIN[g.LL]) g.XX[c] += d;
-      g.XM += d;
-    }
-    for (int i = 0; i < 24; ++i) {
-      g.THROT[g.LL] = 5;
-      g.BRAKE[g.LL] = 0;
-      frame();
-    }
-    g.CLOK = s.clok;
-    if (s.crash) {
-      g.CRASH = g.LL;
-      g.ONTR[g.LL] = 0;
-    }
-    if (s.help) g.SHOHLP = 1;
-    frame();
+  if (s.tunnel) {
+    // The player's train is moved along the line, into the tunnel or to just short of it.
+    const int t = s.tunnel == 1 ? 0 : 1;
+    const double target = s.tunnel == 1 ? 0.5 * (g.TunL[t] + g.TunR[t]) : g.TunL[t] - 10.0;
+    const float d = static_cast<float>(target - g.XX[g.LL]);
+    for (int c = 1; c < kCars; ++c)
+      if (g.XX[c] > 5 && g.TRAIN[c] == g.TRAIN[g.LL]) g.XX[c] += d;
+    g.XM += d;
   }
-
-  void frame() {
-    clock.advance(15);
-    Frame(g);
+  for (int i = 0; i < 24; ++i) {
+    g.THROT[g.LL] = 5;
+    g.BRAKE[g.LL] = 0;
+    play.frame();
   }
-
-  // The next frame from the state held, drawn with the shortcuts on or off.
-  std::vector<std::uint8_t> draw(const Game& from, std::int32_t time, const plat::Random& seed,
-                                 bool shortcuts) {
-    g = from;
-    clock.set(time);
-    rng = seed;
-    gfx.setShortcuts(shortcuts);
-    frame();
-    gfx.setShortcuts(true);
-    return gfx.readPixels(0, 0, g.GW, g.GH);
+  g.CLOK = s.clok;
+  if (s.crash) {
+    g.CRASH = g.LL;
+    g.ONTR[g.LL] = 0;
   }
-};
+  if (s.help) g.SHOHLP = 1;
+  play.frame();
+}
+
+// The frame after the moment held, drawn with the shortcuts on or off.
+std::vector<std::uint8_t> Draw(RealPlay& play, const RealPlay::Moment& from, bool shortcuts) {
+  play.goBack(from);
+  play.gfx.setShortcuts(shortcuts);
+  play.frame();
+  play.gfx.setShortcuts(true);
+  return play.gfx.readPixels(0, 0, play.g.GW, play.g.GH);
+}
 
 TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
-  Play play;
+  RealPlay play;
   for (const Scene& s : kScenes) {
     SCOPED_TRACE(s.name);
-    play.start(s);
-    const auto held = std::make_unique<Game>(play.g);
-    const std::int32_t time = play.clock.now();
-    const plat::Random seed = play.rng;
+    Prepare(play, s);
+    const RealPlay::Moment held = play.hold();
     // Each drawing follows one of the same frame, so both start from the same render state.
-    play.draw(*held, time, seed, true);
-    const auto without = play.draw(*held, time, seed, false);
-    const auto with = play.draw(*held, time, seed, true);
+    Draw(play, held, true);
+    const auto without = Draw(play, held, false);
+    const auto with = Draw(play, held, true);
 
     int differing = 0;
     std::set<std::uint32_t> colours;
