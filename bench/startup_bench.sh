@@ -4,7 +4,9 @@
 # window and after 5 s of free play at 1920 x 1080 (PLAY, the help overlay closed, the train
 # driven off), beside the floor: a minimal GTK + SDL
 # program that opens one window on the same display, measured the same way in the same run.
-# The runs alternate floor and game; the figures are medians.
+# Then play is left (Escape) and opened again: the time from PLAY to the first frame of each
+# play, the longest wait between frames in the second play's first second, and the peak after
+# 5 s of the second play. The runs alternate floor and game; the figures are medians.
 #
 #   bash bench/startup_bench.sh [PROGRAM] [RUNS]
 #
@@ -37,7 +39,7 @@ fi
 
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
-cc -O2 -o "$tools/watch" bench/startup/watch.c $(pkg-config --cflags --libs x11)
+cc -O2 -o "$tools/watch" bench/startup/watch.c $(pkg-config --cflags --libs x11 xdamage)
 cc -O2 -o "$tools/floor" bench/startup/floor.c $(pkg-config --cflags --libs gtk+-3.0 sdl2)
 
 echo "program: $exe"
@@ -59,11 +61,19 @@ awk '
     g[++ng] = val($0, "shown_ms"); d[ng] = g[ng] - f[ng]
     tm[ng] = val($0, "title_peak_mib")
     if ((p = val($0, "play_peak_mib")) != "") pm[++np] = p
+    if ((p = val($0, "play_first_frame_ms")) != "") pf[++npf] = p
+    if ((p = val($0, "again_first_frame_ms")) != "") af[++naf] = p
+    if ((p = val($0, "again_worst_gap_ms")) != "") ag[++nag] = p
+    if ((p = val($0, "again_peak_mib")) != "") am[++nam] = p
   }
   END {
     if (ng == 0) { print "no run finished"; exit 1 }
     printf "time to window shown, median of %d (ms): floor %.0f, game %.0f, game minus floor %.0f\n", ng, median(f, nf), median(g, ng), median(d, ng)
     printf "peak resident memory, median (MiB): floor %.1f, game at the title %.1f", median(fm, nf), median(tm, ng)
     if (np > 0) printf ", game after 5 s of play at 1920 x 1080 %.1f", median(pm, np)
+    if (nam > 0) printf ", after 5 s of the second play %.1f", median(am, nam)
     printf "\n"
+    if (npf > 0) printf "PLAY to the first frame, median (ms): first play %.0f", median(pf, npf)
+    if (naf > 0) printf ", second play %.0f; longest wait between frames in its first second %.0f", median(af, naf), median(ag, nag)
+    if (npf > 0) printf "\n"
   }' "$tools/runs.txt"

@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool openbox imagemagick
+  xvfb xauth xdotool openbox imagemagick libxdamage-dev
   desktop-file-utils
 )
 

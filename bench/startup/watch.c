@@ -1,15 +1,22 @@
 /* Starts a program and watches the X server for its windows: the time from the start to the
  * first window of a given name being mapped, and the program's peak resident memory (VmHWM)
  * one second later. With -p it then clicks a point of that window, waits for the next window of
- * the same name (the play screen), closes the help overlay a first game opens with (H), drives
- * off (five presses of Right) and reads the peak again after the given seconds of play.
+ * the same name (the play screen) and its first frame, closes the help overlay a first game
+ * opens with (H), drives off (five presses of Right) and reads the peak again after the given
+ * seconds of play. Then it leaves play (Escape), clicks the same point of the title window when
+ * it is back, and times the second play's first frame and the longest wait between its frames
+ * over the first second; the peak is read once more after the given seconds.
  *
  *   watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]
+ *
+ * A frame is a full-width picture put into the window after it was mapped, as the X server's
+ * damage of the screen reports it.
  *
  * Prints one line of key=value figures; times in milliseconds, memory in MiB. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -80,6 +87,58 @@ static Window await_window(Display* d, const char* name, Window not, double unti
   }
 }
 
+static int damage_event = -1;
+
+/* Clicks window point (x, y), waits for the play screen (a window called `name` other than
+ * `title`) and times its frames from the click: the first frame, and the longest wait between
+ * frames over the first second after it. Returns the play screen, 0 on time-out. */
+static Window play_frames(Display* d, const char* name, Window title, int x, int y, double* first,
+                          double* worst_gap) {
+  const Window root = DefaultRootWindow(d);
+  int ax = 0, ay = 0;
+  Window child;
+  XTranslateCoordinates(d, title, root, x, y, &ax, &ay, &child);
+  XWindowAttributes ra;
+  XGetWindowAttributes(d, root, &ra);
+  const Damage dmg = XDamageCreate(d, root, XDamageReportRawRectangles);
+  XSync(d, False);
+  char cmd[128];
+  snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", ax, ay);
+  const double t1 = now_ms();
+  if (system(cmd) != 0) fprintf(stderr, "watch: xdotool failed\n");
+  Window screen = 0;
+  double last = -1, until = t1 + 60000;
+  *first = -1;
+  *worst_gap = 0;
+  const int fd = ConnectionNumber(d);
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      const double t = now_ms();
+      if (!screen && e.type == MapNotify && e.xmap.window != title &&
+          has_name(d, e.xmap.window, name))
+        screen = e.xmap.window;
+      if (screen && damage_event >= 0 && e.type == damage_event + XDamageNotify &&
+          ((XDamageNotifyEvent*)&e)->area.width >= ra.width) {
+        if (last < 0) {
+          *first = t - t1;
+          until = t + 1000;
+        } else if (t - last > *worst_gap) {
+          *worst_gap = t - last;
+        }
+        last = t;
+      }
+    }
+    const double left = until - now_ms();
+    if (left <= 0) break;
+    struct pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, left > 100 ? 100 : (int)left + 1);
+  }
+  XDamageDestroy(d, dmg);
+  return *first >= 0 ? screen : 0;
+}
+
 int main(int argc, char** argv) {
   int play_s = -1, cx = 0, cy = 0, opt;
   while ((opt = getopt(argc, argv, "+p:x:y:")) != -1) {
@@ -123,18 +182,14 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   if (play_s >= 0) {
-    int ax = 0, ay = 0;
-    Window child;
-    XTranslateCoordinates(d, title, root, cx, cy, &ax, &ay, &child);
-    char cmd[128];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", ax, ay);
-    const double t1 = now_ms();
-    if (system(cmd) != 0) fprintf(stderr, "watch: xdotool failed\n");
-    const Window screen = await_window(d, name, title, t1 + 60000);
+    int error_base = 0;
+    if (!XDamageQueryExtension(d, &damage_event, &error_base)) damage_event = -1;
+    double first = 0, gap = 0;
+    const Window screen = play_frames(d, name, title, cx, cy, &first, &gap);
     if (screen) {
-      printf(" play_shown_ms=%.1f", now_ms() - t1);
+      printf(" play_first_frame_ms=%.1f", first);
       /* A first game opens with the help overlay: H closes it; then five notches forward. */
-      sleep_ms(1500);
+      sleep_ms(500);
       if (system("xdotool key h") != 0) fprintf(stderr, "watch: xdotool failed\n");
       for (int i = 0; i < 5; ++i) {
         sleep_ms(400);
@@ -142,6 +197,18 @@ int main(int argc, char** argv) {
       }
       sleep_ms(play_s * 1000);
       printf(" play_peak_mib=%.1f", peak_mib(pid));
+      fflush(stdout);
+      if (system("xdotool key Escape") != 0) fprintf(stderr, "watch: xdotool failed\n");
+      const Window again = await_window(d, name, screen, now_ms() + 60000);
+      sleep_ms(1000);
+      if (again && play_frames(d, name, again, cx, cy, &first, &gap)) {
+        printf(" again_first_frame_ms=%.1f again_worst_gap_ms=%.1f", first, gap);
+        sleep_ms(play_s * 1000);
+        printf(" again_peak_mib=%.1f", peak_mib(pid));
+      } else {
+        fprintf(stderr, "watch: no second play\n");
+        rc = 1;
+      }
     } else {
       fprintf(stderr, "watch: no play screen within 60 s\n");
       rc = 1;

@@ -21,6 +21,8 @@ namespace {
 // drawn after the window was closed and opened again is uploaded anew.
 std::uint64_t g_serials = 0;
 std::uint64_t g_live = 0;  // the serial of the context that exists now, 0 when none
+// The texture that context has bound, which a picture let go of may have been; GL then binds none.
+GLuint* g_bound = nullptr;
 
 struct Vertex {
   float x, y;         // screen pixels, y down
@@ -94,8 +96,10 @@ struct GpuImage {
 
 void deleteGpuImage(void* p) {
   auto* g = static_cast<GpuImage*>(p);
-  if (g->serial == g_live && !g->tex.empty())
+  if (g->serial == g_live && !g->tex.empty()) {
     glDeleteTextures(static_cast<GLsizei>(g->tex.size()), g->tex.data());
+    if (g_bound && std::find(g->tex.begin(), g->tex.end(), *g_bound) != g->tex.end()) *g_bound = 0;
+  }
   delete g;
 }
 
@@ -169,10 +173,11 @@ struct GLGraphics::Impl {
 
   // GL objects of the open context.
   GLuint programs[3] = {0, 0, 0}, vao = 0, vbo = 0, white = 0, fbo = 0, fboTex = 0;
-  int maxTex = 0, maxLayers = 0;
-  bool software = false;  // Mesa's llvmpipe or softpipe
-  int swapInterval = -2;  // unknown
-  int hz = 60;            // display rate, for pacing
+  int maxTex = 0, maxLayers = 0, maxRb = 0;
+  int fboW = 0, fboH = 0;  // size of the framebuffer's storage, 0 before the first opening
+  bool software = false;   // Mesa's llvmpipe or softpipe
+  int swapInterval = -2;   // unknown
+  int hz = 60;             // display rate, for pacing
 
   // Batch and the GL state it was recorded under. The batch is flushed on a change of the blend
   // mode as set as well as of the pass it makes.
@@ -206,14 +211,13 @@ struct GLGraphics::Impl {
 
   // ---- GL objects ----
 
-  bool createObjects(int w, int h) {
+  // The objects that last as long as the context: programs, the stream buffer, the white texel.
+  bool createObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
-    GLint maxRb = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
-    if (w > maxTex || h > maxTex || w > maxRb || h > maxRb) return false;
 
     for (int mode = 0; mode < 3; ++mode) {
       const char* headers[3] = {"#version 330 core\n#define MODE 0\n",
@@ -233,8 +237,6 @@ struct GLGraphics::Impl {
       if (!ok) return false;
       glUseProgram(prog);
       glUniform1i(glGetUniformLocation(prog, "uTex"), 0);
-      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(w),
-                  static_cast<float>(h));
     }
 
     glGenVertexArrays(1, &vao);
@@ -259,26 +261,45 @@ struct GLGraphics::Impl {
     glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    boundTex = white;
 
     glGenTextures(1, &fboTex);
-    glBindTexture(GL_TEXTURE_2D, fboTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboTex, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  // A w x h screen, cleared to black, for each opening: the framebuffer is made anew only when the
+  // size changed since the last.
+  bool openScreen(int w, int h) {
+    while (glGetError() != GL_NO_ERROR) {
+    }  // what went wrong before is not this opening's
+    if (w > maxTex || h > maxTex || w > maxRb || h > maxRb) return false;
+    for (const GLuint prog : programs) {
+      glUseProgram(prog);
+      glUniform2f(glGetUniformLocation(prog, "uScreen"), static_cast<float>(w),
+                  static_cast<float>(h));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (w != fboW || h != fboH) {
+      glBindTexture(GL_TEXTURE_2D, fboTex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboTex, 0);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+      fboW = w;
+      fboH = h;
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, white);
+    boundTex = white;
+    glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
   }
 
@@ -292,7 +313,9 @@ struct GLGraphics::Impl {
       window = nullptr;
     }
     g_live = 0;
+    g_bound = nullptr;
     programs[0] = programs[1] = programs[2] = vao = vbo = white = fbo = fboTex = 0;
+    fboW = fboH = 0;
     verts.clear();
     streamAt = 0;
   }
@@ -606,8 +629,12 @@ GLGraphics::GLGraphics() : p_(std::make_unique<Impl>(*this)) {}
 // again in one process fails now and then ("x11 not available").
 GLGraphics::~GLGraphics() {
   endGraphics();
+  p_->destroyWindow();
 }
 
+// The window, its context and the pictures' textures last from the first opening to the end of
+// the process: closing hides the window, so play opened again draws at once with what the GPU
+// already holds.
 void GLGraphics::graphics(int w, int h, int depth, int hz) {
   Impl& p = *p_;
   endGraphics();
@@ -621,24 +648,37 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
 
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) != 0) fail();
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // A borderless window the size of the desktop: without a window manager a full-screen SDL
-  // window would keep its old size.
-  p.window = SDL_CreateWindow("Larkhaven", bounds.x, bounds.y, bounds.w, bounds.h,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-  if (!p.window) fail();
-  p.context = SDL_GL_CreateContext(p.window);
-  if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
-  if (epoxy_gl_version() < 33) fail();
-  g_live = ++g_serials;
+  if (p.window) {
+    // A borderless window the size of the desktop, which may have changed since.
+    int x = 0, y = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(p.window, &x, &y);
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    if (ww != bounds.w || wh != bounds.h) SDL_SetWindowSize(p.window, bounds.w, bounds.h);
+    if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(p.window, bounds.x, bounds.y);
+    SDL_ShowWindow(p.window);
+    // Another part of the process may have made its own context current meanwhile.
+    if (SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
+  } else {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Without a window manager a full-screen SDL window would keep its old size.
+    p.window = SDL_CreateWindow("Larkhaven", bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (!p.window) fail();
+    p.context = SDL_GL_CreateContext(p.window);
+    if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
+    if (epoxy_gl_version() < 33) fail();
+    g_live = ++g_serials;
+    g_bound = &p.boundTex;
+    if (!p.createObjects()) fail();
+  }
   resetState(w, h);
   p.swapInterval = -2;
   p.setSwapInterval(1);
-  if (!p.createObjects(w, h)) fail();
+  if (!p.openScreen(w, h)) fail();
   p.blendValid = p.scissorValid = p.mValid = false;
   p.calls = 0;
   p.open = true;
@@ -652,7 +692,8 @@ void GLGraphics::endGraphics() {
   Impl& p = *p_;
   if (!p.open) return;
   p.open = false;
-  p.destroyWindow();
+  p.flush();
+  SDL_HideWindow(p.window);
   w_ = h_ = 0;
 }
 
@@ -949,7 +990,7 @@ void GLGraphics::screenToWindow(int x, int y, int& wx, int& wy) const {
 }
 
 SDL_Window* GLGraphics::window() const {
-  return p_->window;
+  return p_->open ? p_->window : nullptr;
 }
 long GLGraphics::drawCalls() const {
   return p_->calls;

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing layer on SDL2 and OpenGL 3.3 core. The game draws into a w x h framebuffer object;
 // flip() scales it into a borderless desktop-sized window, letterboxed. Pictures are uploaded
-// lazily from their CPU copies, so they outlive the window.
+// lazily from their CPU copies, so they outlive the window. The window and its GL context, with
+// every texture, last from the first opening to the end: closing only hides the window.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,7 @@ class GLGraphics final : public Graphics {
   // Window coordinates <-> screen (framebuffer) pixels through the letterbox.
   void windowToScreen(int wx, int wy, int& x, int& y) const;
   void screenToWindow(int x, int y, int& wx, int& wy) const;
+  // The play window while graphics are open, null otherwise.
   SDL_Window* window() const;
   // Batches sent to GL since graphics opened, for tests of the batching.
   long drawCalls() const;

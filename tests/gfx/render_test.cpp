@@ -499,6 +499,53 @@ TEST_F(GL, PicturesAndFontsOutliveTheWindow) {
   EXPECT_TRUE(lit(30, 10));
 }
 
+// Play left and opened again finds the same window and every texture it had: nothing goes up
+// again, also when the screen size changed in between.
+TEST_F(GL, ClosingHidesTheWindowAndKeepsTheTexturesForTheNextOpening) {
+  auto img = Solid(4, 4, {{200, 0, 0, 255}});
+  gfx.drawImage(img.get(), 10, 10);
+  const void* uploaded = img->gpu.get();
+  ASSERT_NE(uploaded, nullptr);
+  SDL_Window* win = gfx.window();
+  ASSERT_NE(win, nullptr);
+  const struct { int w, h; } sizes[] = {{W, H}, {W * 2, H + 10}, {W / 2, H / 2}};
+  for (const auto& sz : sizes) {
+    SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h);
+    gfx.endGraphics();
+    EXPECT_EQ(gfx.window(), nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN, 0u);
+    gfx.graphics(sz.w, sz.h, 24, 60);
+    EXPECT_EQ(gfx.window(), win);
+    EXPECT_EQ(SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_EQ(at(sz.w - 1, sz.h - 1), kBlack);
+    gfx.drawImage(img.get(), static_cast<float>(sz.w - 4), static_cast<float>(sz.h - 4));
+    EXPECT_EQ(img->gpu.get(), uploaded);
+    EXPECT_EQ(at(sz.w - 1, sz.h - 1), kRed);
+    EXPECT_EQ(at(sz.w - 5, sz.h - 5), kBlack);
+  }
+}
+
+// The texture bound last may belong to a picture let go of, in the same opening or before the
+// next: the pictures drawn after it still draw their own pixels.
+TEST_F(GL, APictureLetGoOfWhileBoundLeavesLaterPicturesRight) {
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "closed and opened between" : "in one opening");
+    for (int i = 0; i < 4; ++i) {
+      auto gone = Solid(4, 4, {{0, 200, 0, 255}});
+      gfx.drawImage(gone.get(), 10, 10);
+      gfx.finish();
+      if (reopen) gfx.endGraphics();
+      gone.reset();
+      if (reopen) gfx.graphics(W, H, 24, 60);
+      auto next = Solid(4, 4, {{200, 0, 0, 255}});
+      gfx.drawImage(next.get(), 20, 10);
+      gfx.drawRect(30, 10, 4, 4);
+      EXPECT_EQ(at(21, 11), kRed) << i;
+      EXPECT_EQ(at(31, 11), kWhite) << i;
+    }
+  }
+}
+
 // Pictures loaded from a file: once drawn they hold no CPU copy, and their pixels come back from
 // the file whenever they are needed, also through tiles and after the window was closed. An
 // unmasked JPEG goes up in bands straight from the file, a masked one whole.

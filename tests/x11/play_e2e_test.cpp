@@ -318,6 +318,26 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   EXPECT_GT(BannerMatch(t, banner, title), 0.9);
   EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
 
+  // PLAY again: the play screen comes back with its data bar and takes the keys, Escape among
+  // them, which leaves it for the title window once more.
+  Click(title.x + 853 + 57, title.y + 488 + 15);
+  Shell("xdotool mousemove 960 300");
+  bool again = false;
+  const auto replay = Clock::now() + std::chrono::seconds(60);
+  while (!again && Clock::now() < replay && game.running()) {
+    Sleep(300);
+    plat::Decoded s;
+    again = shot(s) && s.width == 1920 && barMatch(s) > 0.6;
+  }
+  ASSERT_TRUE(again) << "no data bar in the second play; program output:\n" << game.log();
+  Shell("xdotool key Escape");
+  title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+  ASSERT_TRUE(title.found()) << "no title window after the second Escape:\n" << game.log();
+  Sleep(500);
+  ASSERT_TRUE(shot(t));
+  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+  EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
+
   // QUIT opens the quit dialog, 400 x 200, whose YES saves the game and ends the program.
   Click(title.x + 715 + 57, title.y + 488 + 15);
   const Rect dialog = AwaitWindow("^$", 400, 200);
