@@ -1,5 +1,7 @@
 #include "sim/asset_decoding.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/errors.h"
@@ -23,7 +25,26 @@ unsigned AssetDecoding::DefaultThreads() {
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
+namespace {
+
+// While pictures decode, each large block gets pages of its own, so a picture let go of once the
+// GPU has it gives its memory back at once; glibc's own rule would raise the threshold at the
+// first large block freed and keep the later pictures in the heap for good.
+void SeparatePicturePages() {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// Afterwards the threshold stands where glibc's rule takes it at most, so the renderer's buffers
+// are reused from the heap instead of being mapped afresh each time.
+void ReusePages() {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
+
+}  // namespace
+
 AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
+  SeparatePicturePages();
   // The entries are looked up here, so the threads never read the registry.
   for (const AssetEntry& e : kAssetCatalogue) {
     const plat::Embedded::Entry* f = files.find(e.name);
@@ -114,4 +135,5 @@ void AssetDecoding::deliver() {
     j.picture.reset();
   }
   pending_.clear();
+  ReusePages();
 }

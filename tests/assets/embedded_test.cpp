@@ -1,6 +1,7 @@
 // The embedded files themselves: every catalogue row is present under its exact name, in its
 // format, size, cells, channels, rate and length, and loads at start-up as the game expects.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstring>
@@ -356,6 +357,26 @@ TEST(Decoding, PicturesGetTheirPixelsWhenPlayStartsAndTheMapNeverWhole) {
     ASSERT_NE(want, nullptr);
     EXPECT_TRUE(img.rgba == want->rgba);
   }
+}
+
+// A decoded picture let go of (as the renderer does once the GPU has it) gives its memory back to
+// the system at once, not to a heap that keeps it for good.
+TEST(Decoding, PicturesLetGoOfGiveTheirMemoryBack) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
+#endif
+  Harness h;
+  RegisterEmbeddedAssets(h.embedded);
+  AssetDecoding decoding(h.embedded, 2);
+  StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+  AwaitPictures(h.g);
+  std::size_t held = 0;
+  for (const auto& img : h.assets.images) held += img->rgba.size();
+  ASSERT_GT(held, std::size_t{20} << 20);
+  const std::size_t mapped = mallinfo2().hblkhd;
+  for (const auto& img : h.assets.images) std::vector<std::uint8_t>().swap(img->rgba);
+  // Pictures under 128 KiB may stay in the heap.
+  EXPECT_GT(mapped - mallinfo2().hblkhd, held - (std::size_t{2} << 20));
 }
 
 // A file that does not decode, or not to its catalogue size, ends start-up (a sound) or the start
