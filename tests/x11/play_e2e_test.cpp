@@ -310,13 +310,17 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   EXPECT_GT(speed(), 20) << "speed gauge unchanged";
 
   // Escape: back to the title window, and the play screen is gone.
-  Shell("xdotool key Escape");
-  title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
-  ASSERT_TRUE(title.found()) << "no title window after Escape; program output:\n" << game.log();
-  Sleep(500);
-  ASSERT_TRUE(shot(t));
-  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
-  EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
+  const auto escapeToTitle = [&](const char* play) {
+    Shell("xdotool key Escape");
+    title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window after " << play << "; program output:\n"
+                               << game.log();
+    Sleep(500);
+    ASSERT_TRUE(shot(t));
+    EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+    EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
+  };
+  ASSERT_NO_FATAL_FAILURE(escapeToTitle("the first play"));
 
   // PLAY again: the play screen comes back with its data bar and takes the keys, Escape among
   // them, which leaves it for the title window once more.
@@ -330,13 +334,7 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
     again = shot(s) && s.width == 1920 && barMatch(s) > 0.6;
   }
   ASSERT_TRUE(again) << "no data bar in the second play; program output:\n" << game.log();
-  Shell("xdotool key Escape");
-  title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
-  ASSERT_TRUE(title.found()) << "no title window after the second Escape:\n" << game.log();
-  Sleep(500);
-  ASSERT_TRUE(shot(t));
-  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
-  EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(escapeToTitle("the second play"));
 
   // QUIT opens the quit dialog, 400 x 200, whose YES saves the game and ends the program.
   Click(title.x + 715 + 57, title.y + 488 + 15);
