@@ -23,6 +23,10 @@ std::uint64_t g_serials = 0;
 std::uint64_t g_live = 0;  // the serial of the context that exists now, 0 when none
 // The texture that context has bound, which a picture let go of may have been; GL then binds none.
 GLuint* g_bound = nullptr;
+// Whether that context is current, and the textures let go of while it was not, deleted when it
+// is current again.
+bool g_current = false;
+std::vector<GLuint> g_doomed;
 
 struct Vertex {
   float x, y;         // screen pixels, y down
@@ -97,8 +101,13 @@ struct GpuImage {
 void deleteGpuImage(void* p) {
   auto* g = static_cast<GpuImage*>(p);
   if (g->serial == g_live && !g->tex.empty()) {
-    glDeleteTextures(static_cast<GLsizei>(g->tex.size()), g->tex.data());
-    if (g_bound && std::find(g->tex.begin(), g->tex.end(), *g_bound) != g->tex.end()) *g_bound = 0;
+    if (!g_current) {
+      g_doomed.insert(g_doomed.end(), g->tex.begin(), g->tex.end());
+    } else {
+      glDeleteTextures(static_cast<GLsizei>(g->tex.size()), g->tex.data());
+      if (g_bound && std::find(g->tex.begin(), g->tex.end(), *g_bound) != g->tex.end())
+        *g_bound = 0;
+    }
   }
   delete g;
 }
@@ -314,6 +323,8 @@ struct GLGraphics::Impl {
     }
     g_live = 0;
     g_bound = nullptr;
+    g_current = false;
+    g_doomed.clear();
     programs[0] = programs[1] = programs[2] = vao = vbo = white = fbo = fboTex = 0;
     fboW = fboH = 0;
     verts.clear();
@@ -656,8 +667,12 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
     if (ww != bounds.w || wh != bounds.h) SDL_SetWindowSize(p.window, bounds.w, bounds.h);
     if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(p.window, bounds.x, bounds.y);
     SDL_ShowWindow(p.window);
-    // Another part of the process may have made its own context current meanwhile.
     if (SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
+    g_current = true;
+    if (!g_doomed.empty()) {
+      glDeleteTextures(static_cast<GLsizei>(g_doomed.size()), g_doomed.data());
+      g_doomed.clear();
+    }
   } else {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -673,6 +688,7 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
     if (epoxy_gl_version() < 33) fail();
     g_live = ++g_serials;
     g_bound = &p.boundTex;
+    g_current = true;
     if (!p.createObjects()) fail();
   }
   resetState(w, h);
@@ -694,6 +710,10 @@ void GLGraphics::endGraphics() {
   p.open = false;
   p.flush();
   SDL_HideWindow(p.window);
+  // Not current while the front end runs: the toolkit may make a GL context of its own current
+  // on this thread, and SDL, believing ours still current, would then not make it so again.
+  SDL_GL_MakeCurrent(p.window, nullptr);
+  g_current = false;
   w_ = h_ = 0;
 }
 
