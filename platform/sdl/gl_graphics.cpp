@@ -41,18 +41,28 @@ constexpr int kUploadBand = 8;
 // What the texels of a picture can do to the pixels under it.
 enum class Texels { Opaque, Mixed, Clear };
 
+// What the texels of a picture can do: their kind and the largest alpha among them.
+struct TexelReach {
+  Texels kind = Texels::Opaque;
+  int maxAlpha = 255;
+};
+
 // Counts what the texels of a picture can do, band by band as they go up.
 struct TexelCensus {
   bool opaque = true, clear = true;
+  std::uint8_t maxAlpha = 0;
 
   void add(const std::uint8_t* rgba, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels && (opaque || clear); ++i) {
+    for (std::size_t i = 0; i < pixels; ++i) {
       const std::uint8_t a = rgba[i * 4 + 3];
       opaque = opaque && a == 255;
       clear = clear && a == 0;
+      maxAlpha = std::max(maxAlpha, a);
     }
   }
-  Texels result() const { return opaque ? Texels::Opaque : clear ? Texels::Clear : Texels::Mixed; }
+  TexelReach result() const {
+    return {opaque ? Texels::Opaque : clear ? Texels::Clear : Texels::Mixed, maxAlpha};
+  }
 };
 
 // How a batch is written to the framebuffer.
@@ -77,12 +87,15 @@ Pass OwnPass(Blend b) {
 // cannot change any pixel. Where the outcome is the same, a draw takes the opaque pass, with
 // neither the alpha test nor blending: a picture with no transparent texel in Mask at alpha 0.5 or
 // more, or in Alpha at alpha 1. Without shortcuts every draw takes its blend mode's own pass.
-bool ChoosePass(Blend b, float a, Texels t, bool shortcuts, Pass& pass) {
+bool ChoosePass(Blend b, float a, TexelReach t, bool shortcuts, Pass& pass) {
   pass = OwnPass(b);
   if (!shortcuts || b == Blend::Solid) return true;
-  if (b == Blend::Light) return t != Texels::Clear && a > 0;
-  if (t == Texels::Opaque && a >= (b == Blend::Mask ? 0.5f : 1.0f)) pass = Pass::Opaque;
-  return t != Texels::Clear && (b == Blend::Mask ? a >= 0.5f : a > 0);
+  // The strongest fragment's alpha times 255: a blend moves a channel of an 8-bit framebuffer by
+  // at most that much, and below one half (with a margin) it rounds back to the pixel it was.
+  const float reach = a * static_cast<float>(t.maxAlpha);
+  if (b == Blend::Light) return reach >= 0.45f;
+  if (t.kind == Texels::Opaque && a >= (b == Blend::Mask ? 0.5f : 1.0f)) pass = Pass::Opaque;
+  return b == Blend::Mask ? reach >= 127.45f : reach >= 0.45f;
 }
 
 // Upload state of one picture: cells cut into tiles no larger than the texture limit, each
@@ -91,7 +104,7 @@ struct GpuImage {
   std::uint64_t serial = 0;
   std::uint32_t version = 0;
   int width = 0, height = 0, cells = 0, flags = 0;
-  Texels texels = Texels::Mixed;
+  TexelReach texels{Texels::Mixed, 255};
   int tileW = 0, tileH = 0, tilesX = 0, tilesY = 0, layersPerTex = 0;
   std::vector<GLuint> tex;
 
@@ -198,7 +211,8 @@ struct GLGraphics::Impl {
   // Vertices already in the stream buffer; it is orphaned only when the next batch does not fit,
   // not at every batch (a software driver makes and clears a whole new buffer for each).
   std::size_t streamAt = 0;
-  int scX = 0, scY = 0, scW = -1, scH = -1;  // viewport the scissor was set from
+  int scX = 0, scY = 0, scW = -1, scH = -1;            // viewport the scissor was set from
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // the scissor in screen pixels, y down
   bool scissorValid = false;
   bool viewportEmpty = false;
   long calls = 0;
@@ -372,6 +386,10 @@ struct GLGraphics::Impl {
     const long long y1 = std::min<long long>(static_cast<long long>(s.vpY) + s.vpH, self.h_);
     viewportEmpty = s.vpW <= 0 || s.vpH <= 0 || x1 <= x0 || y1 <= y0;
     if (viewportEmpty) return;
+    clipX0 = x0;
+    clipY0 = y0;
+    clipX1 = static_cast<int>(x1);
+    clipY1 = static_cast<int>(y1);
     glScissor(x0, self.h_ - static_cast<int>(y1), static_cast<int>(x1 - x0),
               static_cast<int>(y1 - y0));
   }
@@ -411,7 +429,7 @@ struct GLGraphics::Impl {
 
   // Readies the batch for `n` more vertices with texture `tex` whose texels are `t`; false when
   // nothing may be drawn or the draw would change nothing.
-  bool begin(GLuint tex, std::size_t n, Texels t = Texels::Opaque) {
+  bool begin(GLuint tex, std::size_t n, TexelReach t = {}) {
     if (!open) return false;
     if (!syncScissor()) return false;
     Pass pass;
@@ -459,15 +477,33 @@ struct GLGraphics::Impl {
     return {x, y, u, v, layer, s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.alpha};
   }
 
-  // A quad at `base` + M * local corners, textured with (u0, v0)..(u1, v1) of `layer`.
-  void quad(Vec2 base, const Mat2& mm, float lx0, float ly0, float lx1, float ly1, float u0,
-            float v0, float u1, float v1, float layer) {
-    const auto at = [&](float lx, float ly, float u, float v) {
-      return vert(static_cast<float>(base.x + lx * mm.ax + ly * mm.bx),
-                  static_cast<float>(base.y + lx * mm.ay + ly * mm.by), u, v, layer);
-    };
-    pushQuad(at(lx0, ly0, u0, v0), at(lx1, ly0, u1, v0), at(lx1, ly1, u1, v1),
-             at(lx0, ly1, u0, v1));
+  // Corners of the quad at `base` + M * local corners, in order round it.
+  struct Corners {
+    float x[4], y[4];
+  };
+  static Corners corners(Vec2 base, const Mat2& mm, float lx0, float ly0, float lx1, float ly1) {
+    Corners c;
+    const float lx[4] = {lx0, lx1, lx1, lx0}, ly[4] = {ly0, ly0, ly1, ly1};
+    for (int i = 0; i < 4; ++i) {
+      c.x[i] = static_cast<float>(base.x + lx[i] * mm.ax + ly[i] * mm.bx);
+      c.y[i] = static_cast<float>(base.y + lx[i] * mm.ay + ly[i] * mm.by);
+    }
+    return c;
+  }
+
+  // True when the quad lies wholly outside the scissor, a pixel to spare, so that it covers the
+  // centre of no pixel that may be written.
+  bool outside(const Corners& c) const {
+    if (!shortcuts) return false;
+    const auto [x0, x1] = std::minmax({c.x[0], c.x[1], c.x[2], c.x[3]});
+    const auto [y0, y1] = std::minmax({c.y[0], c.y[1], c.y[2], c.y[3]});
+    return x1 < clipX0 - 1.0f || x0 > clipX1 + 1.0f || y1 < clipY0 - 1.0f || y0 > clipY1 + 1.0f;
+  }
+
+  // The quad of `c`, textured with (u0, v0)..(u1, v1) of `layer`.
+  void quad(const Corners& c, float u0, float v0, float u1, float v1, float layer) {
+    pushQuad(vert(c.x[0], c.y[0], u0, v0, layer), vert(c.x[1], c.y[1], u1, v0, layer),
+             vert(c.x[2], c.y[2], u1, v1, layer), vert(c.x[3], c.y[3], u0, v1, layer));
   }
 
   // Two triangles of the corners a, b, c, d in order round the quad.
@@ -831,17 +867,20 @@ void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
       const int L = g->layerOf(frame, tx, ty);
       const int w = std::min(g->tileW, img->width - tx * g->tileW);
       const int h = std::min(g->tileH, img->height - ty * g->tileH);
-      if (!p.begin(g->tex[L / g->layersPerTex], 6, g->texels)) return;
       const float lx = tx * g->tileW - img->handleX, ly = ty * g->tileH - img->handleY;
-      p.quad(base, m, lx, ly, lx + w, ly + h, 0, 0, static_cast<float>(w) / g->tileW,
-             static_cast<float>(h) / g->tileH, static_cast<float>(L % g->layersPerTex));
+      const Impl::Corners c = Impl::corners(base, m, lx, ly, lx + w, ly + h);
+      if (p.outside(c)) continue;
+      if (!p.begin(g->tex[L / g->layersPerTex], 6, g->texels)) return;
+      p.quad(c, 0, 0, static_cast<float>(w) / g->tileW, static_cast<float>(h) / g->tileH,
+             static_cast<float>(L % g->layersPerTex));
     }
 }
 
 void GLGraphics::drawRect(float x, float y, float w, float h) {
   Impl& p = *p_;
   if (!p.begin(p.white, 6)) return;
-  p.quad(TransformPoint(st_, x, y), p.matrix(), 0, 0, w, h, 0.5f, 0.5f, 0.5f, 0.5f, 0);
+  p.quad(Impl::corners(TransformPoint(st_, x, y), p.matrix(), 0, 0, w, h), 0.5f, 0.5f, 0.5f, 0.5f,
+         0);
 }
 
 void GLGraphics::drawOval(float x, float y, float w, float h) {
@@ -915,8 +954,8 @@ void GLGraphics::drawText(const std::string& s, float x, float y) {
       if (!p.begin(g->tex[0], 6, g->texels)) return;
       const float lx = static_cast<float>(pen + gl.bearingX);
       const float ly = static_cast<float>(f.ascent - gl.bearingY);
-      p.quad(base, m, lx, ly, lx + gl.w, ly + gl.h, gl.x / aw, gl.y / ah, (gl.x + gl.w) / aw,
-             (gl.y + gl.h) / ah, 0);
+      p.quad(Impl::corners(base, m, lx, ly, lx + gl.w, ly + gl.h), gl.x / aw, gl.y / ah,
+             (gl.x + gl.w) / aw, (gl.y + gl.h) / ah, 0);
     }
     pen += gl.advance;
   }

@@ -124,6 +124,84 @@ TEST_F(Shortcuts, ShapesAndTextAtEveryAlphaDrawAsWithout) {
   EXPECT_EQ(Differing(Draw(true, scene), Draw(false, scene)), 0);
 }
 
+TEST_F(Shortcuts, FaintDrawsAndDrawsOutsideTheViewportDrawAsWithoutAndAreLeftOut) {
+  // Strongest texel 255, 128 and 40; drawing alphas just below and above where a draw can first
+  // move a channel (a x strongest texel = 0.45) or pass the alpha test (a x strongest = 127.5).
+  const auto ramp = [](int top) {
+    return Picture(6, 6, IF::Filtered, [top](int x, int y) {
+      return std::array<int, 4>{250, 40 * x, 30 * y, (x + y) % 3 ? top : top / 3};
+    });
+  };
+  auto full = ramp(255), half = ramp(128), faint = ramp(40);
+  struct Case {
+    const plat::Image* pic;
+    Blend blend;
+    float alpha;
+  };
+  const Case faintCases[] = {
+      {full.get(), Blend::Alpha, 0.0017f}, {half.get(), Blend::Alpha, 0.0034f},
+      {faint.get(), Blend::Alpha, 0.011f}, {full.get(), Blend::Light, 0.0017f},
+      {faint.get(), Blend::Light, 0.011f}, {half.get(), Blend::Mask, 0.99f},
+      {faint.get(), Blend::Mask, 1},
+  };
+  const Case drawnCases[] = {
+      {full.get(), Blend::Alpha, 0.0019f},  {half.get(), Blend::Alpha, 0.0037f},
+      {faint.get(), Blend::Alpha, 0.0118f}, {full.get(), Blend::Light, 0.0019f},
+      {faint.get(), Blend::Light, 0.012f},  {full.get(), Blend::Alpha, 0.004f},
+      {half.get(), Blend::Light, 0.02f},    {half.get(), Blend::Mask, 1},
+      {full.get(), Blend::Mask, 0.51f},
+  };
+  const auto draw = [&](const auto& cases, float y) {
+    float x = 1;
+    for (const Case& c : cases) {
+      gfx.setBlend(c.blend);
+      gfx.setAlpha(c.alpha);
+      gfx.setColor(255, 255, 255);
+      gfx.drawImage(c.pic, x, y);
+      x += 8;
+    }
+  };
+  // The viewport 20..70 x 14..44; a picture turned about its centre and scaled up (half its
+  // extent about 8.2 pixels), set just outside each edge and just over it.
+  auto turned = ramp(255);
+  turned->handleX = turned->handleY = 3;
+  const auto around = [&](float gap) {
+    gfx.setViewport(20, 14, 50, 30);
+    gfx.setBlend(Blend::Alpha);
+    gfx.setAlpha(0.8f);
+    gfx.setRotation(30);
+    gfx.setScale(2, 2);
+    const float reach = 8.2f + gap;
+    const float xs[4] = {20 - reach, 70 + reach, 45, 45}, ys[4] = {29, 29, 14 - reach, 44 + reach};
+    for (int i = 0; i < 4; ++i) gfx.drawImage(turned.get(), xs[i], ys[i]);
+    gfx.setRotation(0);
+    gfx.setScale(1, 1);
+    gfx.setViewport(0, 0, W, H);
+  };
+
+  const auto leftOut = [&](auto scene) {
+    Draw(true, [] {});
+    const long before = gfx.drawCalls();
+    Draw(true, scene);
+    return gfx.drawCalls() == before + 1;  // the backdrop alone
+  };
+  const auto both = [&] {
+    draw(faintCases, 2);
+    draw(drawnCases, 20);
+    around(1.5f);
+    around(-2);
+  };
+  EXPECT_EQ(Differing(Draw(true, both), Draw(false, both)), 0);
+  EXPECT_TRUE(leftOut([&] { draw(faintCases, 2); }));
+  EXPECT_TRUE(leftOut([&] { around(1.5f); }));
+  EXPECT_FALSE(leftOut([&] { around(-2); }));
+  // Each faint case changes no pixel drawn its own way; no case past the bound is left out.
+  EXPECT_EQ(Differing(Draw(false, [&] { draw(faintCases, 2); }), Draw(true, [] {})), 0);
+  for (const Case& c : drawnCases)
+    EXPECT_FALSE(leftOut([&] { draw(std::array<Case, 1>{c}, 20); })) << "alpha " << c.alpha;
+  EXPECT_GT(Differing(Draw(true, both), Draw(true, [] {})), 100);
+}
+
 TEST_F(Shortcuts, BatchesKeepTheirVerticesWhenTheStreamWrapsRound) {
   // Two pictures in turn make a batch of six vertices each; a few thousand of them pass the end
   // of the stream buffer more than once within one frame.
