@@ -179,12 +179,12 @@ bool isDir(const std::string& path) {
 }
 
 // Opens a regular file, never waiting: a FIFO with no writer at the other end would hold a plain
-// open for ever. -1 with errno set, or with `notRegular` when something else stands there.
-int openRegular(const std::string& path, int flags, bool& notRegular) {
+// open for ever. -1 with errno set, or with `notRegular` when something else stands there; `st`
+// is the open file's.
+int openRegular(const std::string& path, int flags, bool& notRegular, struct stat& st) {
   notRegular = false;
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     notRegular = true;
     ::close(fd);
@@ -224,13 +224,13 @@ std::string DiskFiles::resolve(const std::string& path) const {
 
 std::unique_ptr<Stream> DiskFiles::readFile(const std::string& path) {
   bool notRegular = false;
-  const int fd = openRegular(resolve(path), O_RDONLY, notRegular);
+  struct stat st;
+  const int fd = openRegular(resolve(path), O_RDONLY, notRegular, st);
   if (fd < 0) {
     notRegular ? fail(kNotRegular) : failErrno(errno);
     return nullptr;
   }
-  struct stat st;
-  std::FILE* f = ::fstat(fd, &st) == 0 ? ::fdopen(fd, "rb") : nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
   if (!f) {
     failErrno(errno);
     ::close(fd);
@@ -249,7 +249,8 @@ std::unique_ptr<Stream> DiskFiles::writeFile(const std::string& path) {
 
 bool DiskFiles::createFile(const std::string& path) {
   bool notRegular = false;
-  const int fd = openRegular(resolve(path), O_WRONLY | O_CREAT | O_TRUNC, notRegular);
+  struct stat st;
+  const int fd = openRegular(resolve(path), O_WRONLY | O_CREAT | O_TRUNC, notRegular, st);
   if (fd < 0) return notRegular ? fail(kNotRegular) : failErrno(errno);
   return ::close(fd) == 0 || failErrno(errno);
 }

@@ -14,19 +14,6 @@ std::string Damaged(const AssetEntry& e) {
          " is missing or damaged";
 }
 
-}  // namespace
-
-bool DecodedWhenDrawn(const AssetEntry& e) {
-  return e.format == AssetFormat::Jpeg && !(e.flags & plat::ImageFlags::Masked);
-}
-
-unsigned AssetDecoding::DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
-}
-
-namespace {
-
 // While pictures decode, each large block gets pages of its own, so a picture let go of once the
 // GPU has it gives its memory back at once; glibc's own rule would raise the threshold at the
 // first large block freed and keep the later pictures in the heap for good.
@@ -42,6 +29,15 @@ void ReusePages() {
 }
 
 }  // namespace
+
+bool DecodedWhenDrawn(const AssetEntry& e) {
+  return e.format == AssetFormat::Jpeg && !(e.flags & plat::ImageFlags::Masked);
+}
+
+unsigned AssetDecoding::DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
 
 AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
   SeparatePicturePages();

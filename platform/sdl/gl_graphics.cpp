@@ -297,8 +297,9 @@ struct GLGraphics::Impl {
   // A w x h screen, cleared to black, for each opening: the framebuffer is made anew only when the
   // size changed since the last.
   bool openScreen(int w, int h) {
-    while (glGetError() != GL_NO_ERROR) {
-    }  // what went wrong before is not this opening's
+    // What went wrong before is not this opening's; bounded, as a lost context repeats its error.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     if (w > maxTex || h > maxTex || w > maxRb || h > maxRb) return false;
     for (const GLuint prog : programs) {
       glUseProgram(prog);
