@@ -69,6 +69,31 @@ bool LoadPixels(const Image& img);
 bool StreamPixels(const Image& img, int bandRows,
                   const std::function<void(int y, int rows, const std::uint8_t* band)>& take);
 
+// One cell at a time of a many-cell JPEG picture, for a renderer that holds only the cells it
+// draws. Only for a file whose coding restarts at each cell's left edge in every row of blocks
+// (baseline, one scan, no chroma subsampling): a cell is then decoded alone from its own stretches
+// of the file and comes out exactly as it does from the whole picture.
+class JpegCells {
+ public:
+  // Null when the picture has no source, needs masking, or its file is not laid out so.
+  static std::unique_ptr<JpegCells> Index(const Image& img);
+  // Cell `cell` as width x height RGBA, rows packed, into `rgba`; false when it cannot be decoded.
+  bool decode(int cell, std::uint8_t* rgba);
+  int cells() const { return cells_; }
+
+ private:
+  JpegCells() = default;
+  const std::uint8_t* data_ = nullptr;
+  int cells_ = 0, width_ = 0, height_ = 0;
+  int rows_ = 0;                      // rows of blocks
+  int perCell_ = 0;                   // restart intervals across a cell
+  int perRow_ = 0;                    // restart intervals across the picture
+  std::vector<std::uint8_t> head_;    // the file up to its coded data, one cell wide
+  std::vector<std::uint32_t> start_;  // where each restart interval's data begins ...
+  std::vector<std::uint32_t> end_;    // ... and ends, in the file
+  std::vector<std::uint8_t> stream_;  // a cell's file, made again for each decoding
+};
+
 // Replaces the colour of each fully transparent pixel by the average of its opaque 8-neighbours,
 // so filtering shows no dark fringe.
 void FillMaskedColours(Image& img);

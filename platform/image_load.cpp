@@ -325,4 +325,145 @@ bool StreamPixels(const Image& img, int bandRows,
                         static_cast<std::size_t>(std::max(bandRows, 1)), sink);
 }
 
+namespace {
+
+unsigned Be16(const std::uint8_t* p) {
+  return static_cast<unsigned>(p[0]) << 8 | p[1];
+}
+
+}  // namespace
+
+std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
+  if (!img.source || (img.flags & ImageFlags::Masked) || img.source->firstCell != 0 ||
+      img.cells < 2 || img.width <= 0 || img.height <= 0 || img.width % 8 != 0)
+    return nullptr;
+  const std::uint8_t* d = img.source->data;
+  const std::size_t n = img.source->size;
+  if (!isJpeg(d, n) || n > UINT32_MAX) return nullptr;
+
+  // The markers before the coded data: one baseline frame without subsampling, the restart
+  // interval, one scan of every component.
+  std::size_t pos = 2, sof = 0, scan = 0;
+  unsigned restart = 0, comps = 0, w = 0, h = 0;
+  while (scan == 0) {
+    if (pos + 4 > n || d[pos] != 0xFF) return nullptr;
+    const std::uint8_t m = d[pos + 1];
+    if (m == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (m == 0x01 || m == 0xD8 || m == 0xD9 || (m >= 0xD0 && m <= 0xD7)) return nullptr;
+    const std::size_t len = Be16(d + pos + 2);
+    if (len < 2 || len > n - pos - 2) return nullptr;
+    const std::uint8_t* body = d + pos + 4;
+    if (m == 0xC0 || m == 0xC1) {
+      if (sof || len < 8) return nullptr;
+      comps = body[5];
+      if (comps == 0 || len != 8 + 3 * comps || body[0] != 8) return nullptr;
+      h = Be16(body + 1);
+      w = Be16(body + 3);
+      for (unsigned i = 0; i < comps; ++i)
+        if (body[7 + 3 * i] != 0x11) return nullptr;
+      sof = pos;
+    } else if (m >= 0xC2 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      return nullptr;  // progressive, lossless or arithmetic coding
+    } else if (m == 0xDD) {
+      if (len != 4) return nullptr;
+      restart = Be16(body);
+    } else if (m == 0xDA) {
+      if (!sof || body[0] != comps) return nullptr;
+      scan = pos + 2 + len;
+    }
+    pos += 2 + len;
+  }
+  const unsigned blocksPerCell = static_cast<unsigned>(img.width) / 8;
+  if (w != static_cast<unsigned>(img.width) * static_cast<unsigned>(img.cells) ||
+      h != static_cast<unsigned>(img.height) || restart == 0 || blocksPerCell % restart != 0)
+    return nullptr;
+
+  std::unique_ptr<JpegCells> c(new JpegCells);
+  c->data_ = d;
+  c->cells_ = img.cells;
+  c->width_ = img.width;
+  c->height_ = img.height;
+  c->rows_ = static_cast<int>((h + 7) / 8);
+  c->perCell_ = static_cast<int>(blocksPerCell / restart);
+  c->perRow_ = c->perCell_ * img.cells;
+  const std::size_t total = static_cast<std::size_t>(c->rows_) * c->perRow_;
+  c->start_.reserve(total);
+  c->end_.reserve(total);
+
+  // The coded data, cut at its restart markers, which must come in order.
+  std::size_t from = scan;
+  for (std::size_t i = scan;;) {
+    if (i >= n) return nullptr;
+    if (d[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < n && d[j] == 0xFF) ++j;
+    if (j >= n) return nullptr;
+    const std::uint8_t m = d[j];
+    if (m == 0x00) {  // a coded 0xFF
+      i = j + 1;
+      continue;
+    }
+    if (c->start_.size() == total) return nullptr;
+    c->start_.push_back(static_cast<std::uint32_t>(from));
+    c->end_.push_back(static_cast<std::uint32_t>(i));
+    if (m == 0xD9) break;
+    if (m != 0xD0 + (c->start_.size() - 1) % 8) return nullptr;
+    from = i = j + 1;
+  }
+  if (c->start_.size() != total) return nullptr;
+
+  c->head_.assign(d, d + scan);
+  c->head_[sof + 7] = static_cast<std::uint8_t>(img.width >> 8);
+  c->head_[sof + 8] = static_cast<std::uint8_t>(img.width & 0xFF);
+  // Room for the largest cell, so decoding never grows the buffer.
+  std::size_t most = 0;
+  for (int cell = 0; cell < img.cells; ++cell) {
+    std::size_t bytes = c->head_.size() + 2;
+    for (int r = 0; r < c->rows_; ++r)
+      for (int k = 0; k < c->perCell_; ++k) {
+        const std::size_t s = static_cast<std::size_t>(r) * c->perRow_ + cell * c->perCell_ + k;
+        bytes += c->end_[s] - c->start_[s] + 2;
+      }
+    most = std::max(most, bytes);
+  }
+  c->stream_.reserve(most);
+  return c;
+}
+
+bool JpegCells::decode(int cell, std::uint8_t* rgba) {
+  if (cell < 0 || cell >= cells_ || !rgba) return false;
+  // The cell's own file: the header one cell wide, then its stretch of each row of blocks with
+  // the restart markers numbered afresh.
+  stream_.assign(head_.begin(), head_.end());
+  int marker = 0;
+  for (int r = 0; r < rows_; ++r)
+    for (int k = 0; k < perCell_; ++k) {
+      const std::size_t s = static_cast<std::size_t>(r) * perRow_ + cell * perCell_ + k;
+      if (r > 0 || k > 0) {
+        stream_.push_back(0xFF);
+        stream_.push_back(static_cast<std::uint8_t>(0xD0 + marker++ % 8));
+      }
+      stream_.insert(stream_.end(), data_ + start_[s], data_ + end_[s]);
+    }
+  stream_.push_back(0xFF);
+  stream_.push_back(0xD9);
+
+  struct Cell final : JpegSink {
+    std::uint8_t* out;
+    std::size_t w, h;
+    Cell(std::uint8_t* o, std::size_t cw, std::size_t ch) : out(o), w(cw), h(ch) {}
+    std::uint8_t* start(std::size_t sw, std::size_t sh, std::size_t) override {
+      return sw == w && sh == h ? out : nullptr;
+    }
+    void rows(std::size_t, std::size_t) override {}
+  } sink(rgba, static_cast<std::size_t>(width_), static_cast<std::size_t>(height_));
+  return decodeJpegRows(stream_.data(), stream_.size(), SIZE_MAX, sink);
+}
+
 }  // namespace plat

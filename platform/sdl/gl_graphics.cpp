@@ -37,6 +37,8 @@ struct Vertex {
 constexpr std::size_t kMaxVertices = 6 * 8192;
 // Rows of a picture decoded at a time when it goes up straight from its file.
 constexpr int kUploadBand = 8;
+// Pictures larger than this whose file allows it are held only a few cells at a time.
+constexpr std::size_t kWholeAtMost = std::size_t{16} << 20;
 
 // What the texels of a picture can do to the pixels under it.
 enum class Texels { Opaque, Mixed, Clear };
@@ -107,6 +109,16 @@ struct GpuImage {
   TexelReach texels{Texels::Mixed, 255};
   int tileW = 0, tileH = 0, tilesX = 0, tilesY = 0, layersPerTex = 0;
   std::vector<GLuint> tex;
+
+  // A large picture held a few cells at a time: tex[0] has `cellIn.size()` slots, each holding
+  // the cell decoded into it last, and a cell drawn but not held takes the slot drawn longest ago.
+  std::unique_ptr<JpegCells> stream;
+  std::vector<int> slotOf;          // per cell, -1 when not held
+  std::vector<int> cellIn;          // per slot, -1 when empty
+  std::vector<std::uint64_t> used;  // per slot, when last drawn
+  std::uint64_t clock = 0;
+  int slotsFor = 0;  // the screen width the slots were counted for
+  std::vector<std::uint8_t> staging;
 
   int layerOf(int cell, int tx, int ty) const { return (cell * tilesY + ty) * tilesX + tx; }
 };
@@ -190,6 +202,7 @@ struct GLGraphics::Impl {
   EventPump* pump = nullptr;
   bool pacing = true;
   int textureLimit = 0, layerLimit = 0;
+  std::size_t wholeAtMost = kWholeAtMost;
   bool shortcuts = true;
   std::uint8_t mask[3] = {0, 0, 0};
 
@@ -566,6 +579,7 @@ struct GLGraphics::Impl {
   // bands straight from the file), and let go of their CPU copy once the GPU has them.
   bool uploadPixels(const Image& img, GpuImage& g, bool allocate) {
     const int limit = textureLimit > 0 ? std::min(textureLimit, maxTex) : maxTex;
+    if (allocate && holdCells(img, g, limit)) return true;
     if (allocate) {
       g.tileW = std::min(img.width, limit);
       g.tileH = std::min(img.height, limit);
@@ -612,14 +626,74 @@ struct GLGraphics::Impl {
     return ok;
   }
 
+  // Sets `g` up to hold a few cells of a large picture at a time, when the picture is one whose
+  // cells decode alone and is drawn without mipmaps; false, with nothing made, otherwise.
+  bool holdCells(const Image& img, GpuImage& g, int limit) {
+    const std::size_t bytes = static_cast<std::size_t>(img.stride()) * img.height;
+    if (bytes <= wholeAtMost || (img.flags & ImageFlags::Mipmapped) || img.width > limit ||
+        img.height > limit)
+      return false;
+    // Enough slots for the screen's width twice over, so a picture drawn at half size or more
+    // never takes back a slot within one frame, and two cells to spare on either side.
+    const int across = (std::max(self.w_, 1) + img.width - 1) / img.width;
+    const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
+    const int slots = std::min(2 * across + 4, img.cells);
+    if (slots > layerCap) return false;
+    g.stream = JpegCells::Index(img);
+    if (!g.stream) return false;
+    g.tileW = img.width;
+    g.tileH = img.height;
+    g.tilesX = g.tilesY = 1;
+    g.layersPerTex = slots;
+    g.slotOf.assign(static_cast<std::size_t>(img.cells), -1);
+    g.cellIn.assign(static_cast<std::size_t>(slots), -1);
+    g.used.assign(static_cast<std::size_t>(slots), 0);
+    g.slotsFor = self.w_;
+    g.staging.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+    g.tex.assign(1, 0);
+    glGenTextures(1, g.tex.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, slots, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    setFilters(g);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
+    g.texels = {Texels::Opaque, 255};  // an unmasked JPEG decodes with alpha 255 throughout
+    g.version = img.version;
+    if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
+    return true;
+  }
+
+  // The slot holding `cell` of a picture held a few cells at a time, decoding it into the slot
+  // drawn longest ago when it is not held; -1 when the cell cannot be decoded.
+  int slotFor(GpuImage& g, int cell) {
+    int s = g.slotOf[static_cast<std::size_t>(cell)];
+    if (s < 0) {
+      s = static_cast<int>(std::min_element(g.used.begin(), g.used.end()) - g.used.begin());
+      if (!g.stream->decode(cell, g.staging.data())) return -1;
+      flush();  // queued quads must still see the cell the slot held
+      const int before = g.cellIn[static_cast<std::size_t>(s)];
+      if (before >= 0) g.slotOf[static_cast<std::size_t>(before)] = -1;
+      glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, s, g.tileW, g.tileH, 1, GL_RGBA,
+                      GL_UNSIGNED_BYTE, g.staging.data());
+      glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
+      g.cellIn[static_cast<std::size_t>(s)] = cell;
+      g.slotOf[static_cast<std::size_t>(cell)] = s;
+    }
+    g.used[static_cast<std::size_t>(s)] = ++g.clock;
+    return s;
+  }
+
   // The picture's textures in this context, uploaded or refreshed as needed.
-  const GpuImage* ensure(const Image& img) {
+  GpuImage* ensure(const Image& img) {
     if (img.width <= 0 || img.height <= 0 || img.cells <= 0 ||
         (!img.source && img.rgba.size() < static_cast<std::size_t>(img.stride()) * img.height))
       return nullptr;
     auto* g = static_cast<GpuImage*>(img.gpu.get());
+    // Cells held a few at a time are made afresh for changed pixels or a wider screen.
     if (g && g->serial == g_live && g->width == img.width && g->height == img.height &&
-        g->cells == img.cells && g->flags == img.flags) {
+        g->cells == img.cells && g->flags == img.flags &&
+        (!g->stream || (g->version == img.version && g->slotsFor >= self.w_))) {
       if (g->version != img.version) {
         flush();  // queued quads must still see the old pixels
         if (!uploadPixels(img, *g, false)) return nullptr;
@@ -859,18 +933,19 @@ void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
   Impl& p = *p_;
   if (!p.open || !img || frame < 0 || frame >= img->cells) return;
   if (!p.syncScissor()) return;
-  const GpuImage* g = p.ensure(*img);
+  GpuImage* g = p.ensure(*img);
   if (!g) return;
   const Vec2 base = TransformPoint(st_, x, y);
   const Mat2& m = p.matrix();
   for (int ty = 0; ty < g->tilesY; ++ty)
     for (int tx = 0; tx < g->tilesX; ++tx) {
-      const int L = g->layerOf(frame, tx, ty);
+      int L = g->layerOf(frame, tx, ty);
       const int w = std::min(g->tileW, img->width - tx * g->tileW);
       const int h = std::min(g->tileH, img->height - ty * g->tileH);
       const float lx = tx * g->tileW - img->handleX, ly = ty * g->tileH - img->handleY;
       const Impl::Corners c = Impl::corners(base, m, lx, ly, lx + w, ly + h);
       if (p.outside(c)) continue;
+      if (g->stream && (L = p.slotFor(*g, frame)) < 0) return;
       if (!p.begin(g->tex[L / g->layersPerTex], 6, g->texels)) return;
       p.quad(c, 0, 0, static_cast<float>(w) / g->tileW, static_cast<float>(h) / g->tileH,
              static_cast<float>(L % g->layersPerTex));
@@ -1003,6 +1078,10 @@ void GLGraphics::setShortcuts(bool on) {
 void GLGraphics::setTextureLimit(int px, int layers) {
   p_->textureLimit = std::max(px, 0);
   p_->layerLimit = std::max(layers, 0);
+}
+
+void GLGraphics::setHeldWholeLimit(std::size_t bytes) {
+  p_->wholeAtMost = bytes;
 }
 
 std::vector<std::uint8_t> GLGraphics::readPixels(int x, int y, int w, int h) {

@@ -56,6 +56,9 @@ class GLGraphics final : public Graphics {
   // Largest texture side used for uploads, pictures beyond it going up in tiles, and most layers
   // in one array texture; 0: the GL limits. For tests of the tiling.
   void setTextureLimit(int px, int layers = 0);
+  // Pictures of more bytes than this whose file allows it are held only a few cells at a time
+  // (16 MiB unless set). For tests of the holding.
+  void setHeldWholeLimit(std::size_t bytes);
   // Off: every draw is made the way its blend mode says, even where a cheaper way gives the same
   // pixels (pictures with no transparent texel drawn without alpha test or blending, draws that
   // change no pixel left out). For tests that compare the two.

@@ -232,6 +232,23 @@ TEST_F(Loaded, MapPictureIsNotMasked) {
   EXPECT_LT(darkest, 40);  // it has dark pixels, and they stayed
 }
 
+// The map is drawn a few cells at a time, each decoded alone from its stretch of the file: every
+// cell comes out exactly as in the whole picture.
+TEST_F(Loaded, EveryMapCellDecodesAloneAsInTheWholeMap) {
+  const plat::Image& map = *h->assets.BKTK;
+  ASSERT_TRUE(plat::LoadPixels(map));
+  auto cells = plat::JpegCells::Index(map);
+  ASSERT_NE(cells, nullptr);
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(map.width) * map.height * 4);
+  const std::size_t row = static_cast<std::size_t>(map.width) * 4;
+  for (int c = 0; c < map.cells; ++c) {
+    ASSERT_TRUE(cells->decode(c, cell.data())) << c;
+    for (int y = 0; y < map.height; ++y)
+      ASSERT_EQ(0, std::memcmp(&cell[y * row], map.pixel(c * map.width, y), row))
+          << "cell " << c << ", row " << y;
+  }
+}
+
 TEST_F(Loaded, PicturesWithAlphaKeepTheirOwnAlphaEvenWhereBlack) {
   Assets& A = h->assets;
   long opaqueBlack = 0;

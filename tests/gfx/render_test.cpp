@@ -598,6 +598,50 @@ TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
   gfx.setTextureLimit(0);
 }
 
+// A picture too large to hold whole (here: any) is held a few cells at a time, decoding a cell
+// into the slot drawn longest ago when it is drawn: more cells in one frame than there are slots,
+// drawn plain, scaled and turned, filtered or not, give the pixels of the picture held whole, also
+// after the window was closed and opened again.
+TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
+  constexpr int kCells = 24;  // 16 x 16 each; a 96-pixel-wide screen gets 16 slots
+  std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<std::uint8_t>((i * 73 + i / 48 * 29) % 253);
+  const auto jpeg = testpics::Jpeg(kCells * 16, 16, rgb, 90, {2});
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  plat::ImageLoader loader(files);
+  const auto scene = [&](const plat::Image* img) {
+    background(0, 0, 90);
+    gfx.setColor(255, 255, 255);
+    gfx.setBlend(Blend::Solid);
+    for (int c = 0; c < kCells; ++c) gfx.drawImage(img, 16.0f * (c % 6), 16.0f * (c / 6), c);
+    gfx.setScale(0.75f, 0.5f);
+    gfx.setRotation(20);
+    for (int c = kCells - 1; c >= 0; c -= 3) gfx.drawImage(img, 3.0f * c, 40, c);
+    gfx.setRotation(0);
+    gfx.setScale(1, 1);
+    gfx.drawImage(img, 40, 20, 0);
+    gfx.finish();
+    return gfx.readPixels(0, 0, W, H);
+  };
+  for (const int flags : {0, IF::Filtered}) {
+    SCOPED_TRACE(flags);
+    gfx.setHeldWholeLimit(SIZE_MAX);
+    auto whole = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
+    const auto expected = scene(whole.get());
+    gfx.setHeldWholeLimit(0);
+    auto held = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
+    EXPECT_TRUE(scene(held.get()) == expected);
+    EXPECT_TRUE(held->rgba.empty()) << "no CPU copy";
+    EXPECT_TRUE(scene(held.get()) == expected) << "a second time, from the slots as they are";
+    gfx.endGraphics();
+    gfx.graphics(W, H, 24, 60);
+    EXPECT_TRUE(scene(held.get()) == expected) << "opened again";
+  }
+  gfx.setHeldWholeLimit(16 << 20);
+}
+
 TEST_F(GL, OneBatchUntilTextureBlendOrViewportChanges) {
   auto a = Solid(4, 4, {{255, 0, 0, 255}}), b = Solid(4, 4, {{0, 255, 0, 255}});
   gfx.finish();

@@ -46,9 +46,17 @@ inline std::vector<std::uint8_t> Png(int w, int h, int colourType, int depth,
   return out;
 }
 
-// RGB in, baseline JPEG out, without chroma subsampling.
+// How a JPEG is coded: a restart marker every `restartBlocks` blocks (0: none), chroma at half
+// resolution, progressive.
+struct JpegCoding {
+  int restartBlocks = 0;
+  bool subsampled = false;
+  bool progressive = false;
+};
+
+// RGB in, baseline JPEG out, without chroma subsampling unless asked.
 inline std::vector<std::uint8_t> Jpeg(int w, int h, const std::vector<std::uint8_t>& rgb,
-                                      int quality = 100) {
+                                      int quality = 100, JpegCoding coding = {}) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -64,6 +72,9 @@ inline std::vector<std::uint8_t> Jpeg(int w, int h, const std::vector<std::uint8
   jpeg_set_quality(&c, quality, TRUE);
   for (int i = 0; i < c.num_components; ++i)
     c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (coding.subsampled) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
+  if (coding.progressive) jpeg_simple_progression(&c);
+  c.restart_interval = static_cast<unsigned>(coding.restartBlocks);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&rgb[c.next_scanline * w * 3]);

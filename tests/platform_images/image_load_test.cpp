@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -363,6 +364,73 @@ TEST(ImageSource, WithoutSourceOrWithAFileOfAnotherSizeNothingComesBack) {
   EXPECT_FALSE(plat::StreamPixels(other, 4, [&](int, int, const std::uint8_t*) { ++bands; }));
   EXPECT_EQ(bands, 0);
   EXPECT_FALSE(plat::LoadPixels(other));
+}
+
+// A picture whose coding restarts at every cell's left edge gives each cell alone, exactly as the
+// whole picture gives it, in any order and again; cells whose height ends inside a row of blocks
+// too.
+TEST(JpegCells, EachCellDecodesAloneExactlyAsInTheWholePicture) {
+  for (const int restart : {4, 2, 1}) {  // blocks between restarts; a cell is 4 blocks wide
+    SCOPED_TRACE(restart);
+    const auto strip = testpics::Jpeg(160, 20, Noise(160, 20), 90, {restart});  // 5 of 32 x 20
+    plat::Embedded files;
+    files.registerEmbedded("Grafix/Strip.jpg", strip.data(), strip.size());
+    auto img = plat::ImageLoader(files).loadAnimImage("Grafix/Strip.jpg", 32, 20, 0, 5, 0);
+    ASSERT_NE(img, nullptr);
+    auto cells = plat::JpegCells::Index(*img);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->cells(), 5);
+    std::vector<std::uint8_t> cell(32 * 20 * 4, 7);
+    for (const int c : {3, 0, 4, 1, 2, 3}) {
+      ASSERT_TRUE(cells->decode(c, cell.data())) << c;
+      for (int y = 0; y < 20; ++y)
+        ASSERT_EQ(0, std::memcmp(&cell[static_cast<std::size_t>(y) * 32 * 4], img->pixel(c * 32, y),
+                                 32 * 4))
+            << "cell " << c << ", row " << y;
+    }
+    EXPECT_FALSE(cells->decode(5, cell.data()));
+    EXPECT_FALSE(cells->decode(-1, cell.data()));
+  }
+}
+
+// Files that cannot be decoded a cell at a time, or are damaged, are refused at once.
+TEST(JpegCells, FilesNotLaidOutByCellsOrDamagedAreRefused) {
+  const auto rgb = Noise(160, 16);
+  const auto good = testpics::Jpeg(160, 16, rgb, 90, {4});
+  auto renumbered = good;  // the second restart marker says it is the third
+  for (std::size_t i = 2, seen = 0; i + 1 < renumbered.size(); ++i)
+    if (renumbered[i] == 0xFF && renumbered[i + 1] == 0xD1 && ++seen == 1) renumbered[i + 1] = 0xD2;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    int flags = 0, cells = 5;
+  };
+  const Case cases[] = {
+      {"no restart markers", testpics::Jpeg(160, 16, rgb, 90)},
+      {"restarts across a cell's edge", testpics::Jpeg(160, 16, rgb, 90, {3})},
+      {"chroma subsampled", testpics::Jpeg(160, 16, rgb, 90, {2, true})},
+      {"progressive", testpics::Jpeg(160, 16, rgb, 90, {4, false, true})},
+      {"masked", good, IF::Masked},
+      {"one cell", testpics::Jpeg(32, 16, Noise(32, 16), 90, {4}), 0, 1},
+      {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+      {"restart markers out of order", renumbered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image img;
+    img.width = 160 / c.cells;
+    img.height = 16;
+    img.cells = c.cells;
+    img.flags = c.flags;
+    img.source = plat::ImageSource{c.file.data(), c.file.size(), 0, {0, 0, 0}};
+    EXPECT_EQ(plat::JpegCells::Index(img), nullptr);
+  }
+  Image fine;
+  fine.width = 32;
+  fine.height = 16;
+  fine.cells = 5;
+  fine.source = plat::ImageSource{good.data(), good.size(), 0, {0, 0, 0}};
+  EXPECT_NE(plat::JpegCells::Index(fine), nullptr);
 }
 
 }  // namespace

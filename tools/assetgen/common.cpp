@@ -375,7 +375,7 @@ void WritePng(const std::string& path, const Raster& r, bool alpha) {
   std::fclose(f);
 }
 
-void WriteJpeg(const std::string& path, const Raster& r, int quality) {
+void WriteJpeg(const std::string& path, const Raster& r, int quality, int restartBlocks) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct c;
@@ -395,6 +395,7 @@ void WriteJpeg(const std::string& path, const Raster& r, int quality) {
   }
   c.dct_method = JDCT_ISLOW;
   c.optimize_coding = TRUE;
+  c.restart_interval = static_cast<unsigned>(restartBlocks);
   c.write_JFIF_header = TRUE;
   jpeg_start_compress(&c, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(r.w) * 3);

@@ -123,7 +123,8 @@ Raster Opaque(Raster r);
 
 // Writers. PNG: 8-bit RGBA or RGB, zlib 9, no time stamp. JPEG: baseline, 4:4:4, optimized.
 void WritePng(const std::string& path, const Raster& r, bool alpha);
-void WriteJpeg(const std::string& path, const Raster& r, int quality);
+// restartBlocks > 0 puts a restart marker every that many 8 x 8 blocks.
+void WriteJpeg(const std::string& path, const Raster& r, int quality, int restartBlocks = 0);
 // Sounds: interleaved float samples in -1..1.
 void WriteWav(const std::string& path, const std::vector<float>& s, int channels, int rate,
               std::uint32_t seed);

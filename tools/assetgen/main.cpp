@@ -116,7 +116,10 @@ int Generate(const AssetEntry& e, const std::string& out) {
       return 1;
     }
     if (e.format == AssetFormat::Jpeg)
-      WriteJpeg(path, r, e.slot == AssetSlot::HelpPict ? 90 : 92);
+      // A picture of many cells restarts its coding at every cell's left edge in each row of
+      // blocks, so that one cell can be decoded without the rest.
+      WriteJpeg(path, r, e.slot == AssetSlot::HelpPict ? 90 : 92,
+                e.cells > 1 ? e.cellWidth() / 8 : 0);
     else {
       if (e.alpha) Bleed(r);
       WritePng(path, r, e.alpha);
