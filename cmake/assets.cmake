@@ -18,7 +18,7 @@ foreach(path ${LK_GRAFIX_FILES})
   string(APPEND LK_ASSETS_DECL
          "extern const std::uint8_t lk_asset_${i}[];\nextern const std::uint8_t lk_asset_${i}_end[];\n")
   string(APPEND LK_ASSETS_REG
-         "  e.registerEmbedded(\"${rel}\", lk_asset_${i}, static_cast<std::size_t>(lk_asset_${i}_end - lk_asset_${i}));\n")
+         "  e.registerEmbedded(\"${rel}\", lk_asset_${i}, static_cast<std::size_t>(lk_asset_${i}_end - lk_asset_${i}), true);\n")
   math(EXPR i "${i} + 1")
 endforeach()
 string(APPEND LK_ASSETS_ASM "\t.section .note.GNU-stack,\"\",@progbits\n")

@@ -29,6 +29,7 @@ struct ImageSource {
   std::size_t size = 0;
   int firstCell = 0;
   std::uint8_t mask[3] = {0, 0, 0};
+  bool inProgram = false;  // the bytes are part of the program's file (see LetPagesGo)
 };
 
 struct Image {
@@ -84,6 +85,8 @@ class JpegCells {
  private:
   JpegCells() = default;
   const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool inProgram_ = false;
   int cells_ = 0, width_ = 0, height_ = 0;
   int rows_ = 0;                      // rows of blocks
   int perCell_ = 0;                   // restart intervals across a cell

@@ -244,7 +244,8 @@ std::unique_ptr<Image> ImageLoader::loadImage(const std::string& name, int flags
   const Embedded::Entry* e = files_.find(name);
   if (!e) return nullptr;
   std::unique_ptr<Image> img = imageFromMemory(e->data, e->size, flags);
-  if (img) img->source = ImageSource{e->data, e->size, 0, {mask_[0], mask_[1], mask_[2]}};
+  if (img)
+    img->source = ImageSource{e->data, e->size, 0, {mask_[0], mask_[1], mask_[2]}, e->inProgram};
   return img;
 }
 
@@ -254,7 +255,9 @@ std::unique_ptr<Image> ImageLoader::loadAnimImage(const std::string& name, int c
   if (!e) return nullptr;
   std::unique_ptr<Image> img =
       animImageFromMemory(e->data, e->size, cellW, cellH, firstCell, cellCount, flags);
-  if (img) img->source = ImageSource{e->data, e->size, firstCell, {mask_[0], mask_[1], mask_[2]}};
+  if (img)
+    img->source =
+        ImageSource{e->data, e->size, firstCell, {mask_[0], mask_[1], mask_[2]}, e->inProgram};
   return img;
 }
 
@@ -287,7 +290,9 @@ bool LoadPixels(const Image& img) {
   if (!img.source) return false;
   const ImageSource& s = *img.source;
   Decoded d;
-  if (!DecodePicture(s.data, s.size, d)) return false;
+  const bool decoded = DecodePicture(s.data, s.size, d);
+  LetPagesGo(s.data, s.size, s.inProgram);
+  if (!decoded) return false;
   std::unique_ptr<Image> fresh =
       cutCells(d, img.width, img.height, s.firstCell, img.cells, img.flags, s.mask);
   if (!fresh || fresh->rgba.size() != size) return false;
@@ -321,8 +326,10 @@ bool StreamPixels(const Image& img, int bandRows,
       take(static_cast<int>(y), static_cast<int>(n), buf.data());
     }
   } sink(img, take);
-  return decodeJpegRows(img.source->data, img.source->size,
-                        static_cast<std::size_t>(std::max(bandRows, 1)), sink);
+  const bool ok = decodeJpegRows(img.source->data, img.source->size,
+                                 static_cast<std::size_t>(std::max(bandRows, 1)), sink);
+  LetPagesGo(img.source->data, img.source->size, img.source->inProgram);
+  return ok;
 }
 
 namespace {
@@ -383,6 +390,8 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
 
   std::unique_ptr<JpegCells> c(new JpegCells);
   c->data_ = d;
+  c->size_ = n;
+  c->inProgram_ = img.source->inProgram;
   c->cells_ = img.cells;
   c->width_ = img.width;
   c->height_ = img.height;
@@ -433,6 +442,7 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
     most = std::max(most, bytes);
   }
   c->stream_.reserve(most);
+  LetPagesGo(d, n, c->inProgram_);  // read through once; each cell reads its stretches again
   return c;
 }
 
@@ -463,6 +473,7 @@ bool JpegCells::decode(int cell, std::uint8_t* rgba) {
     }
     void rows(std::size_t, std::size_t) override {}
   } sink(rgba, static_cast<std::size_t>(width_), static_cast<std::size_t>(height_));
+  LetPagesGo(data_, size_, inProgram_);
   return decodeJpegRows(stream_.data(), stream_.size(), SIZE_MAX, sink);
 }
 

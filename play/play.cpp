@@ -92,6 +92,7 @@ bool Frame(Game& g) {
     DRAWTop(g);
     DRAWBot(g);
     DRAWMid(g);
+    LetUndrawnPicturesGo(g);
   } else {
     HelpPause(g);
   }

@@ -50,6 +50,7 @@ AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
     j.entry = &e;
     j.data = f->data;
     j.size = f->size;
+    j.inProgram = f->inProgram;
   }
   // Sounds are waited for first; then the largest pictures, which take longest.
   std::stable_sort(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
@@ -89,6 +90,7 @@ void AssetDecoding::work() {
     } catch (const std::exception& ex) {
       error = Damaged(e) + ": " + ex.what();
     }
+    plat::LetPagesGo(j.data, j.size, j.inProgram);  // decoded: the file is not read again soon
     std::lock_guard g(lock_);
     j.picture = std::move(picture);
     j.sound = std::move(sound);

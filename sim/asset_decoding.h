@@ -52,6 +52,7 @@ class AssetDecoding {
     const AssetEntry* entry = nullptr;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
+    bool inProgram = false;
     bool done = false;
     std::unique_ptr<plat::Image> picture;
     std::unique_ptr<plat::Sound> sound;

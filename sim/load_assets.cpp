@@ -34,7 +34,8 @@ void LoadPicture(Assets& A, const plat::ImageLoader& loader, const plat::Embedde
   img->cells = e.cells;
   img->flags = e.flags;
   const std::uint8_t* mask = loader.maskColour();
-  img->source = plat::ImageSource{file->data, file->size, 0, {mask[0], mask[1], mask[2]}};
+  img->source =
+      plat::ImageSource{file->data, file->size, 0, {mask[0], mask[1], mask[2]}, file->inProgram};
   plat::Image* p = A.keep(std::move(img));
   plat::setImageHandle(p, e.handleX, e.handleY);
   *AssetImageSlot(A, e) = p;
@@ -122,6 +123,14 @@ void AwaitPictures(Game& g) {
   if (!d) return;
   g.A->decoding = nullptr;
   d->deliver();
+}
+
+void LetUndrawnPicturesGo(Game& g) {
+  Assets& A = *g.A;
+  if (A.undrawnLetGo) return;
+  A.undrawnLetGo = true;
+  for (const auto& img : A.images)
+    if (img->source) std::vector<std::uint8_t>().swap(img->rgba);
 }
 
 void LoadFonts(Game& g, const std::string& path) {

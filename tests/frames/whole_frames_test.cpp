@@ -97,4 +97,25 @@ TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
   }
 }
 
+// Pictures play has not drawn by its first scene let their decoded copy go then, and get it back
+// from their files exactly; a picture made by a grab has no file and keeps its own.
+TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExactly) {
+  RealPlay play;
+  play.start({});
+  const Assets& A = play.assets;
+  ASSERT_FALSE(A.DspComp->rgba.empty()) << "decoded, not drawn yet";
+  const std::vector<std::uint8_t> decoded = A.DspComp->rgba;
+  const std::vector<std::uint8_t> grabbed = A.TARGET->rgba;
+  ASSERT_FALSE(grabbed.empty());
+  play.frame();
+  for (const auto& img : A.images) {
+    if (img->source) {
+      EXPECT_TRUE(img->rgba.empty());
+    }
+  }
+  EXPECT_EQ(A.TARGET->rgba, grabbed);
+  ASSERT_TRUE(plat::LoadPixels(*A.DspComp));
+  EXPECT_EQ(A.DspComp->rgba, decoded);
+}
+
 }  // namespace
