@@ -115,9 +115,7 @@ struct GpuImage {
   std::unique_ptr<JpegCells> stream;
   std::vector<int> slotOf;          // per cell, -1 when not held
   std::vector<int> cellIn;          // per slot, -1 when empty
-  std::vector<std::uint64_t> used;  // per slot, when last drawn
-  std::uint64_t clock = 0;
-  int slotsFor = 0;  // the screen width the slots were counted for
+  std::vector<std::uint64_t> used;  // per slot, when last drawn (Impl::slotClock)
   std::vector<std::uint8_t> staging;
 
   int layerOf(int cell, int tx, int ty) const { return (cell * tilesY + ty) * tilesX + tx; }
@@ -202,6 +200,8 @@ struct GLGraphics::Impl {
   EventPump* pump = nullptr;
   bool pacing = true;
   int textureLimit = 0, layerLimit = 0;
+  // Counts the draws of held cells; frameStart is its value at the last flip.
+  std::uint64_t slotClock = 0, frameStart = 0;
   std::size_t wholeAtMost = kWholeAtMost;
   bool shortcuts = true;
   std::uint8_t mask[3] = {0, 0, 0};
@@ -633,42 +633,58 @@ struct GLGraphics::Impl {
     if (bytes <= wholeAtMost || (img.flags & ImageFlags::Mipmapped) || img.width > limit ||
         img.height > limit)
       return false;
-    // Enough slots for the screen's width twice over, so a picture drawn at half size or more
-    // never takes back a slot within one frame, and two cells to spare on either side.
-    const int across = (std::max(self.w_, 1) + img.width - 1) / img.width;
-    const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
-    const int slots = std::min(2 * across + 4, img.cells);
-    if (slots > layerCap) return false;
     g.stream = JpegCells::Index(img);
     if (!g.stream) return false;
     g.tileW = img.width;
     g.tileH = img.height;
     g.tilesX = g.tilesY = 1;
-    g.layersPerTex = slots;
     g.slotOf.assign(static_cast<std::size_t>(img.cells), -1);
-    g.cellIn.assign(static_cast<std::size_t>(slots), -1);
-    g.used.assign(static_cast<std::size_t>(slots), 0);
-    g.slotsFor = self.w_;
     g.staging.resize(static_cast<std::size_t>(img.width) * img.height * 4);
-    g.tex.assign(1, 0);
-    glGenTextures(1, g.tex.data());
-    glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, slots, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    setFilters(g);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
     g.texels = {Texels::Opaque, 255};  // an unmasked JPEG decodes with alpha 255 throughout
     g.version = img.version;
+    // Slots for the cells across the screen at scale 1 and one either side; more come when a
+    // frame draws more cells than that.
+    const int across = (std::max(self.w_, 1) + img.width - 1) / img.width;
+    makeSlots(g, std::min(across + 2, img.cells));
     if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
     return true;
   }
 
+  // A new, empty texture of `n` slots for held cells, in place of the one before.
+  void makeSlots(GpuImage& g, int n) {
+    if (!g.tex.empty()) {
+      glDeleteTextures(1, g.tex.data());
+      if (boundTex == g.tex[0]) boundTex = 0;
+    }
+    g.layersPerTex = n;
+    std::fill(g.slotOf.begin(), g.slotOf.end(), -1);
+    g.cellIn.assign(static_cast<std::size_t>(n), -1);
+    g.used.assign(static_cast<std::size_t>(n), 0);
+    g.tex.assign(1, 0);
+    glGenTextures(1, g.tex.data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, n, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    setFilters(g);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
+  }
+
   // The slot holding `cell` of a picture held a few cells at a time, decoding it into the slot
-  // drawn longest ago when it is not held; -1 when the cell cannot be decoded.
+  // drawn longest ago when it is not held; -1 when the cell cannot be decoded. When that slot was
+  // drawn in this frame already, the slots are doubled first (and filled again as drawn), so
+  // that once there are enough a frame decodes no cell twice.
   int slotFor(GpuImage& g, int cell) {
     int s = g.slotOf[static_cast<std::size_t>(cell)];
     if (s < 0) {
       s = static_cast<int>(std::min_element(g.used.begin(), g.used.end()) - g.used.begin());
+      const int slots = static_cast<int>(g.cellIn.size());
+      const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
+      const int more = std::min({2 * slots, static_cast<int>(g.slotOf.size()), layerCap});
+      if (g.used[static_cast<std::size_t>(s)] > frameStart && more > slots) {
+        flush();  // queued quads draw from the texture they were queued with
+        makeSlots(g, more);
+        s = 0;
+      }
       if (!g.stream->decode(cell, g.staging.data())) return -1;
       flush();  // queued quads must still see the cell the slot held
       const int before = g.cellIn[static_cast<std::size_t>(s)];
@@ -680,7 +696,7 @@ struct GLGraphics::Impl {
       g.cellIn[static_cast<std::size_t>(s)] = cell;
       g.slotOf[static_cast<std::size_t>(cell)] = s;
     }
-    g.used[static_cast<std::size_t>(s)] = ++g.clock;
+    g.used[static_cast<std::size_t>(s)] = ++slotClock;
     return s;
   }
 
@@ -690,10 +706,10 @@ struct GLGraphics::Impl {
         (!img.source && img.rgba.size() < static_cast<std::size_t>(img.stride()) * img.height))
       return nullptr;
     auto* g = static_cast<GpuImage*>(img.gpu.get());
-    // Cells held a few at a time are made afresh for changed pixels or a wider screen.
+    // Cells held a few at a time are made afresh for changed pixels.
     if (g && g->serial == g_live && g->width == img.width && g->height == img.height &&
         g->cells == img.cells && g->flags == img.flags &&
-        (!g->stream || (g->version == img.version && g->slotsFor >= self.w_))) {
+        (!g->stream || g->version == img.version)) {
       if (g->version != img.version) {
         flush();  // queued quads must still see the old pixels
         if (!uploadPixels(img, *g, false)) return nullptr;
@@ -836,6 +852,7 @@ void GLGraphics::flip(FlipSync sync) {
   Impl& p = *p_;
   if (p.open) {
     p.flush();
+    p.frameStart = p.slotClock;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(p.window, &dw, &dh);
     const Impl::Box b = p.letterbox(dw, dh);

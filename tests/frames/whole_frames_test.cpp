@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/support/real_play.h"
@@ -98,13 +99,16 @@ TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
 }
 
 // Pictures play has not drawn by its first scene let their decoded copy go then, and get it back
-// from their files exactly; a picture made by a grab has no file and keeps its own.
+// from their files exactly (masked, cut into cells or not); a picture made by a grab has no file
+// and keeps its own.
 TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExactly) {
   RealPlay play;
   play.start({});
   const Assets& A = play.assets;
-  ASSERT_FALSE(A.DspComp->rgba.empty()) << "decoded, not drawn yet";
-  const std::vector<std::uint8_t> decoded = A.DspComp->rgba;
+  std::vector<std::pair<const plat::Image*, std::vector<std::uint8_t>>> decoded;
+  for (const auto& img : A.images)
+    if (img->source && !img->rgba.empty()) decoded.emplace_back(img.get(), img->rgba);
+  EXPECT_GT(decoded.size(), 20u) << "decoded, not drawn yet";
   const std::vector<std::uint8_t> grabbed = A.TARGET->rgba;
   ASSERT_FALSE(grabbed.empty());
   play.frame();
@@ -114,8 +118,10 @@ TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExact
     }
   }
   EXPECT_EQ(A.TARGET->rgba, grabbed);
-  ASSERT_TRUE(plat::LoadPixels(*A.DspComp));
-  EXPECT_EQ(A.DspComp->rgba, decoded);
+  for (const auto& [img, pixels] : decoded) {
+    ASSERT_TRUE(plat::LoadPixels(*img));
+    EXPECT_TRUE(img->rgba == pixels) << img->width << " x " << img->height << " x " << img->cells;
+  }
 }
 
 }  // namespace

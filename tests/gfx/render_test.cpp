@@ -599,11 +599,13 @@ TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
 }
 
 // A picture too large to hold whole (here: any) is held a few cells at a time, decoding a cell
-// into the slot drawn longest ago when it is drawn: more cells in one frame than there are slots,
-// drawn plain, scaled and turned, filtered or not, give the pixels of the picture held whole, also
-// after the window was closed and opened again.
+// into the slot drawn longest ago when it is drawn, with more slots when one frame draws more
+// cells than there are. Frames that scroll along the cells, and frames that draw every cell plain,
+// scaled and turned, filtered or not, give the pixels of the picture held whole: with slots to
+// spare, with slots taken back within a frame (at most 5 layers), and after the window was closed
+// and opened again.
 TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
-  constexpr int kCells = 24;  // 16 x 16 each; a 96-pixel-wide screen gets 16 slots
+  constexpr int kCells = 24;  // 16 x 16 each; a 96-pixel-wide screen starts with 8 slots
   std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i)
     rgb[i] = static_cast<std::uint8_t>((i * 73 + i / 48 * 29) % 253);
@@ -611,10 +613,21 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
   plat::Embedded files;
   files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
   plat::ImageLoader loader(files);
-  const auto scene = [&](const plat::Image* img) {
+  // Frames each showing 7 cells from `first` on, moving along as a scrolling map does, then one
+  // with every cell; the pixels of each frame in turn.
+  const auto frames = [&](const plat::Image* img) {
+    std::vector<std::uint8_t> shown;
+    for (const int first : {0, 2, 9, 17, 16, 3}) {
+      background(0, 0, 90);
+      gfx.setColor(255, 255, 255);
+      gfx.setBlend(Blend::Solid);
+      for (int c = first; c < first + 7 && c < kCells; ++c)
+        gfx.drawImage(img, 16.0f * (c - first) - 5, 8, c);
+      const auto px = gfx.readPixels(0, 0, W, H);
+      shown.insert(shown.end(), px.begin(), px.end());
+      gfx.flip(plat::FlipSync::Paced);
+    }
     background(0, 0, 90);
-    gfx.setColor(255, 255, 255);
-    gfx.setBlend(Blend::Solid);
     for (int c = 0; c < kCells; ++c) gfx.drawImage(img, 16.0f * (c % 6), 16.0f * (c / 6), c);
     gfx.setScale(0.75f, 0.5f);
     gfx.setRotation(20);
@@ -622,23 +635,32 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
     gfx.setRotation(0);
     gfx.setScale(1, 1);
     gfx.drawImage(img, 40, 20, 0);
-    gfx.finish();
-    return gfx.readPixels(0, 0, W, H);
+    const auto px = gfx.readPixels(0, 0, W, H);
+    shown.insert(shown.end(), px.begin(), px.end());
+    gfx.flip(plat::FlipSync::Paced);
+    return shown;
   };
-  for (const int flags : {0, IF::Filtered}) {
-    SCOPED_TRACE(flags);
-    gfx.setHeldWholeLimit(SIZE_MAX);
-    auto whole = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
-    const auto expected = scene(whole.get());
-    gfx.setHeldWholeLimit(0);
-    auto held = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
-    EXPECT_TRUE(scene(held.get()) == expected);
-    EXPECT_TRUE(held->rgba.empty()) << "no CPU copy";
-    EXPECT_TRUE(scene(held.get()) == expected) << "a second time, from the slots as they are";
-    gfx.endGraphics();
-    gfx.graphics(W, H, 24, 60);
-    EXPECT_TRUE(scene(held.get()) == expected) << "opened again";
+  for (const int layers : {0, 5}) {
+    for (const int flags : {0, IF::Filtered}) {
+      SCOPED_TRACE(testing::Message() << "layers " << layers << ", flags " << flags);
+      gfx.setTextureLimit(0, layers);
+      gfx.setHeldWholeLimit(SIZE_MAX);
+      auto whole = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
+      gfx.setTextureLimit(0);
+      const auto expected = frames(whole.get());
+      gfx.setTextureLimit(0, layers);
+      gfx.setHeldWholeLimit(0);
+      auto held = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
+      EXPECT_TRUE(frames(held.get()) == expected);
+      EXPECT_TRUE(held->rgba.empty()) << "no CPU copy";
+      EXPECT_TRUE(frames(held.get()) == expected) << "a second time, from the slots as they are";
+      gfx.endGraphics();
+      gfx.graphics(W, H, 24, 60);
+      gfx.setFramePacing(false);
+      EXPECT_TRUE(frames(held.get()) == expected) << "opened again";
+    }
   }
+  gfx.setTextureLimit(0);
   gfx.setHeldWholeLimit(16 << 20);
 }
 
