@@ -378,7 +378,7 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
       if (len != 4) return nullptr;
       restart = Be16(body);
     } else if (m == 0xDA) {
-      if (!sof || body[0] != comps) return nullptr;
+      if (!sof || len < 3 || body[0] != comps) return nullptr;
       scan = pos + 2 + len;
     }
     pos += 2 + len;

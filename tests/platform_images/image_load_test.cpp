@@ -400,6 +400,14 @@ TEST(JpegCells, FilesNotLaidOutByCellsOrDamagedAreRefused) {
   auto renumbered = good;  // the second restart marker says it is the third
   for (std::size_t i = 2, seen = 0; i + 1 < renumbered.size(); ++i)
     if (renumbered[i] == 0xFF && renumbered[i + 1] == 0xD1 && ++seen == 1) renumbered[i + 1] = 0xD2;
+  auto bareScan = good;  // ends with a scan header that has no room for its own fields
+  for (std::size_t i = 2; i + 1 < bareScan.size(); ++i)
+    if (bareScan[i] == 0xFF && bareScan[i + 1] == 0xDA) {
+      bareScan.resize(i + 4);
+      bareScan[i + 2] = 0;
+      bareScan[i + 3] = 2;
+      break;
+    }
   struct Case {
     const char* what;
     std::vector<std::uint8_t> file;
@@ -414,6 +422,7 @@ TEST(JpegCells, FilesNotLaidOutByCellsOrDamagedAreRefused) {
       {"one cell", testpics::Jpeg(32, 16, Noise(32, 16), 90, {4}), 0, 1},
       {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
       {"restart markers out of order", renumbered},
+      {"a scan header without its fields", bareScan},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
