@@ -126,11 +126,13 @@ void AwaitPictures(Game& g) {
 }
 
 void LetUndrawnPicturesGo(Game& g) {
+  // A picture of a MiB or more takes 5 ms or more to decode again: a frame's worth, so it is kept.
+  constexpr std::size_t kKept = std::size_t{1} << 20;
   Assets& A = *g.A;
   if (A.undrawnLetGo) return;
   A.undrawnLetGo = true;
   for (const auto& img : A.images)
-    if (img->source) std::vector<std::uint8_t>().swap(img->rgba);
+    if (img->source && img->rgba.size() < kKept) std::vector<std::uint8_t>().swap(img->rgba);
 }
 
 void LoadFonts(Game& g, const std::string& path) {

@@ -14,7 +14,8 @@ class AssetDecoding;
 void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDecoding& decoding);
 void AwaitPictures(Game& g);
 // Once, after play has drawn its first scene: the pictures the renderer has not taken yet let go
-// of their decoded copy, which comes back from their files when they are first drawn.
+// of their decoded copy, which comes back from their files when they are first drawn; copies of a
+// MiB or more, slow to decode again within a frame, are kept.
 void LetUndrawnPicturesGo(Game& g);
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 void LoadFonts(Game& g, const std::string& path = kSystemFont);

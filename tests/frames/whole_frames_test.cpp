@@ -98,9 +98,9 @@ TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
   }
 }
 
-// Pictures play has not drawn by its first scene let their decoded copy go then, and get it back
-// from their files exactly (masked, cut into cells or not); a picture made by a grab has no file
-// and keeps its own.
+// Pictures play has not drawn by its first scene let their decoded copy go then, unless it is a
+// MiB or more (slow to decode again in a frame), and get it back from their files exactly
+// (masked, cut into cells or not); a picture made by a grab has no file and keeps its own.
 TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExactly) {
   RealPlay play;
   play.start({});
@@ -112,11 +112,16 @@ TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExact
   const std::vector<std::uint8_t> grabbed = A.TARGET->rgba;
   ASSERT_FALSE(grabbed.empty());
   play.frame();
-  for (const auto& img : A.images) {
-    if (img->source) {
-      EXPECT_TRUE(img->rgba.empty());
+  int kept = 0;
+  for (const auto& [img, pixels] : decoded) {
+    if (pixels.size() < (std::size_t{1} << 20)) {
+      EXPECT_TRUE(img->rgba.empty()) << img->width << " x " << img->height;
+    } else if (!img->rgba.empty()) {  // else drawn by the first scene: the GPU has it
+      EXPECT_TRUE(img->rgba == pixels);
+      ++kept;
     }
   }
+  EXPECT_GT(kept, 0) << "a large picture not drawn yet keeps its copy";
   EXPECT_EQ(A.TARGET->rgba, grabbed);
   for (const auto& [img, pixels] : decoded) {
     ASSERT_TRUE(plat::LoadPixels(*img));
