@@ -552,6 +552,17 @@ struct GLGraphics::Impl {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
+  // Most layers in one array texture.
+  int layerCap() const { return layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers; }
+
+  // Storage for `n` tile-sized layers of `g` in texture `tex`, left bound.
+  void allocLayers(const GpuImage& g, GLuint tex, int n) {
+    glBindTexture(GL_TEXTURE_2D_ARRAY, tex);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, n, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    setFilters(g);
+  }
+
   // Rows y .. y + n - 1 of every cell from `px`, laid out as the image's pixels (full rows of all
   // cells) starting at row y.
   void uploadRows(const Image& img, const GpuImage& g, const std::uint8_t* px, int y, int n) {
@@ -586,18 +597,12 @@ struct GLGraphics::Impl {
       g.tilesX = (img.width + g.tileW - 1) / g.tileW;
       g.tilesY = (img.height + g.tileH - 1) / g.tileH;
       const int layers = img.cells * g.tilesX * g.tilesY;
-      const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
-      g.layersPerTex = std::max(1, std::min(layers, layerCap));
+      g.layersPerTex = std::max(1, std::min(layers, layerCap()));
       const int texCount = (layers + g.layersPerTex - 1) / g.layersPerTex;
       g.tex.assign(static_cast<std::size_t>(texCount), 0);
       glGenTextures(texCount, g.tex.data());
-      for (int t = 0; t < texCount; ++t) {
-        const int n = std::min(g.layersPerTex, layers - t * g.layersPerTex);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[t]);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, n, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        setFilters(g);
-      }
+      for (int t = 0; t < texCount; ++t)
+        allocLayers(g, g.tex[t], std::min(g.layersPerTex, layers - t * g.layersPerTex));
     }
     const bool held = img.rgba.size() >= static_cast<std::size_t>(img.stride()) * img.height;
     const std::size_t rowPixels = static_cast<std::size_t>(img.width) * img.cells;
@@ -662,10 +667,7 @@ struct GLGraphics::Impl {
     g.used.assign(static_cast<std::size_t>(n), 0);
     g.tex.assign(1, 0);
     glGenTextures(1, g.tex.data());
-    glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, g.tileW, g.tileH, n, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    setFilters(g);
+    allocLayers(g, g.tex[0], n);
     glBindTexture(GL_TEXTURE_2D_ARRAY, boundTex);
   }
 
@@ -678,8 +680,7 @@ struct GLGraphics::Impl {
     if (s < 0) {
       s = static_cast<int>(std::min_element(g.used.begin(), g.used.end()) - g.used.begin());
       const int slots = static_cast<int>(g.cellIn.size());
-      const int layerCap = layerLimit > 0 ? std::min(layerLimit, maxLayers) : maxLayers;
-      const int more = std::min({2 * slots, static_cast<int>(g.slotOf.size()), layerCap});
+      const int more = std::min({2 * slots, static_cast<int>(g.slotOf.size()), layerCap()});
       if (g.used[static_cast<std::size_t>(s)] > frameStart && more > slots) {
         flush();  // queued quads draw from the texture they were queued with
         makeSlots(g, more);
