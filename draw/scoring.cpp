@@ -2,7 +2,7 @@
 // the completion screens with the high scores.
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "draw/draw.h"
 #include "platform/graphics.h"
@@ -33,7 +33,8 @@ void RefreshMarker(Game& g, int m) {
 }
 
 void Letter(Game& g, int label, double x, double y) {
-  g.sys.gfx->drawText(std::string(1, static_cast<char>(64 + label)), F(x), F(y));
+  const char letter = static_cast<char>(64 + label);
+  g.sys.gfx->drawText(std::string_view(&letter, 1), F(x), F(y));
 }
 
 void Target(Game& g, int m, double cam) {
@@ -95,8 +96,7 @@ void DispatcherScoring(Game& g) {
     } else if (g.DSP[m] > 85 && !complete) {
       gfx.drawImage(g.A->BEGEND, static_cast<float>(Trunc(g.XX[m] - cam)),
                     static_cast<float>(Trunc(g.YY[m])));
-      static const std::string kUncouple = "UNCOUPLE LETTERED CARS";
-      gfx.drawText(kUncouple, F(g.XX[m] - cam - 88), F(g.YY[m] - 7.2 + 20));
+      gfx.drawText("UNCOUPLE LETTERED CARS", F(g.XX[m] - cam - 88), F(g.YY[m] - 7.2 + 20));
     } else if (complete) {
       RaiseWhistle(g, 2, 128);
       g.MODE = 4;

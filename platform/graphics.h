@@ -4,6 +4,7 @@
 // primitives and read the state at each call.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/image.h"
 
@@ -73,7 +74,7 @@ class Graphics {
   virtual void drawRect(float x, float y, float w, float h) = 0;
   virtual void drawOval(float x, float y, float w, float h) = 0;
   virtual void drawLine(float x1, float y1, float x2, float y2) = 0;  // both ends drawn
-  virtual void drawText(const std::string& s, float x, float y) = 0;
+  virtual void drawText(std::string_view s, float x, float y) = 0;
   // 36 straight segments, one every 10 degrees, each drawn as a line.
   void drawCircleOutline(float cx, float cy, float r);
   // Copies the back-buffer rectangle at absolute screen pixels (x, y) of the image's cell size

@@ -81,9 +81,9 @@ void RecordingGraphics::drawLine(float x1, float y1, float x2, float y2) {
   record(shape(DrawCall::Line, x1, y1, x2, y2));
 }
 
-void RecordingGraphics::drawText(const std::string& s, float x, float y) {
+void RecordingGraphics::drawText(std::string_view s, float x, float y) {
   DrawCall c = shape(DrawCall::Text, x, y, 0, 0);
-  c.text = s;
+  c.text = std::string(s);
   c.x = x;
   c.y = y;
   record(std::move(c));

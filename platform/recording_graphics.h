@@ -46,7 +46,7 @@ class RecordingGraphics final : public Graphics {
   void drawRect(float x, float y, float w, float h) override;
   void drawOval(float x, float y, float w, float h) override;
   void drawLine(float x1, float y1, float x2, float y2) override;
-  void drawText(const std::string& s, float x, float y) override;
+  void drawText(std::string_view s, float x, float y) override;
   void grabImage(plat::Image* img, int x, int y, int frame = 0) override;
 
   int flips = 0;

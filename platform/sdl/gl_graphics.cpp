@@ -1029,7 +1029,7 @@ void GLGraphics::drawLine(float x1, float y1, float x2, float y2) {
               static_cast<float>(sx - nx), static_cast<float>(sy - ny));
 }
 
-void GLGraphics::drawText(const std::string& s, float x, float y) {
+void GLGraphics::drawText(std::string_view s, float x, float y) {
   Impl& p = *p_;
   if (!p.open || s.empty()) return;
   if (!p.syncScissor()) return;

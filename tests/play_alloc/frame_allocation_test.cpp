@@ -82,6 +82,20 @@ TEST(FrameAllocation, PlayStepsAllocateNothing) {
   EXPECT_EQ(AllocationCount() - before, 0);
 }
 
+// After a crash every frame draws the crash caption, a text longer than a string keeps inline.
+TEST(FrameAllocation, CrashedPlayAllocatesNothing) {
+  AllocFixture a;
+  Game& g = a.g;
+  a.play(100);
+  g.CRASH = 1;
+  a.play(20);
+
+  const long before = AllocationCount();
+  a.play(200);
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_EQ(g.CRASH, 1);
+}
+
 TEST(FrameAllocation, HelpFramesAllocateNothing) {
   AllocFixture a;
   Game& g = a.g;

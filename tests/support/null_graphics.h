@@ -1,6 +1,6 @@
 #pragma once
 // Graphics that draw nothing and keep nothing, so an allocation count sees only the game's own.
-#include <string>
+#include <string_view>
 
 #include "platform/graphics.h"
 
@@ -20,6 +20,6 @@ class NullGraphics final : public plat::Graphics {
   void drawRect(float, float, float, float) override {}
   void drawOval(float, float, float, float) override {}
   void drawLine(float, float, float, float) override {}
-  void drawText(const std::string&, float, float) override {}
+  void drawText(std::string_view, float, float) override {}
   void grabImage(plat::Image*, int, int, int) override {}
 };
