@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/alloc_count.h"
 #include "tests/support/real_play.h"
 
 namespace {
@@ -95,6 +96,22 @@ TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(colours.size(), 500u);  // a picture, not a blank screen
+  }
+}
+
+// Once the pictures of a scene are up, frames on the real renderer allocate nothing: the same
+// frames are played a second time from the same moment and counted.
+TEST(WholeFrames, FramesAllocateNothingOnceTheScenesPicturesAreUp) {
+  RealPlay play;
+  for (const Scene& s : kScenes) {
+    SCOPED_TRACE(s.name);
+    Prepare(play, s);
+    const RealPlay::Moment held = play.hold();
+    for (int i = 0; i < 16; ++i) play.frame();
+    play.goBack(held);
+    const long before = AllocationCount();
+    for (int i = 0; i < 16; ++i) play.frame();
+    EXPECT_EQ(AllocationCount() - before, 0);
   }
 }
 
