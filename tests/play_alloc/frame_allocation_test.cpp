@@ -82,8 +82,9 @@ TEST(FrameAllocation, PlayStepsAllocateNothing) {
   EXPECT_EQ(AllocationCount() - before, 0);
 }
 
-// After a crash every frame draws the crash caption, a text longer than a string keeps inline.
-TEST(FrameAllocation, CrashedPlayAllocatesNothing) {
+// After a crash every frame draws the crash caption, a text longer than a string keeps inline;
+// then the rewind.
+TEST(FrameAllocation, CrashAndRewindAllocateNothing) {
   AllocFixture a;
   Game& g = a.g;
   a.play(100);
@@ -94,6 +95,18 @@ TEST(FrameAllocation, CrashedPlayAllocatesNothing) {
   a.play(200);
   EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_EQ(g.CRASH, 1);
+
+  // Enter winds the last seconds back, frame by frame.
+  a.hit(VK::Enter);
+  const long rewinding = AllocationCount();
+  int rewound = 0;
+  for (int f = 0; f < 600; ++f) {
+    a.clock.advance(16);
+    ASSERT_TRUE(Frame(g));
+    rewound += g.RWND != 0;
+  }
+  EXPECT_EQ(AllocationCount() - rewinding, 0);
+  EXPECT_GT(rewound, 100);
 }
 
 TEST(FrameAllocation, HelpFramesAllocateNothing) {
