@@ -130,9 +130,7 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t len, std::size_t bandR
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegError;
   err.mgr.output_message = jpegMessage;
-  JSAMPROW* rows = nullptr;
   if (setjmp(err.jump)) {
-    delete[] rows;
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -147,13 +145,15 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t len, std::size_t bandR
   const std::size_t band = std::min(std::max<std::size_t>(bandRows, 1), h);
   std::uint8_t* buf = sink.start(w, h, band);
   if (!buf) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
-  rows = new JSAMPROW[band];
+  // Row pointers for a few rows at a time (libjpeg gives one or two a call): none allocated.
+  constexpr std::size_t kRowsAtOnce = 16;
+  JSAMPROW rows[kRowsAtOnce];
   for (std::size_t y = 0; y < h; y += band) {
     const std::size_t n = std::min(band, h - y);
-    for (std::size_t i = 0; i < n; ++i) rows[i] = buf + i * w * 4;
     for (std::size_t done = 0; done < n;) {
-      const JDIMENSION got =
-          jpeg_read_scanlines(&cinfo, rows + done, static_cast<JDIMENSION>(n - done));
+      const std::size_t ask = std::min(n - done, kRowsAtOnce);
+      for (std::size_t i = 0; i < ask; ++i) rows[i] = buf + (done + i) * w * 4;
+      const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(ask));
       if (got == 0) jpegError(reinterpret_cast<j_common_ptr>(&cinfo));
       done += got;
     }
@@ -161,7 +161,6 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t len, std::size_t bandR
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  delete[] rows;
   return true;
 }
 
@@ -473,6 +472,8 @@ bool JpegCells::decode(int cell, std::uint8_t* rgba) {
     }
     void rows(std::size_t, std::size_t) override {}
   } sink(rgba, static_cast<std::size_t>(width_), static_cast<std::size_t>(height_));
+  // The cell's stretches lie all across the file and each page read brings its neighbours in:
+  // kept, a few cells would hold most of the file (4 MiB more at play's peak).
   LetPagesGo(data_, size_, inProgram_);
   return decodeJpegRows(stream_.data(), stream_.size(), SIZE_MAX, sink);
 }

@@ -3,6 +3,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -28,6 +30,18 @@ void ReusePages() {
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+// A picture decoded when drawn is decoded here once, band by band and to no copy, so that a
+// damaged file is named before play as any other is, not drawn blank.
+bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size, bool inProgram) {
+  plat::Image img;
+  img.width = e.cellWidth();
+  img.height = e.height;
+  img.cells = e.cells;
+  img.flags = e.flags;
+  img.source = plat::ImageSource{data, size, 0, {0, 0, 0}, inProgram};
+  return plat::StreamPixels(img, 8, [](int, int, const std::uint8_t*) {});
+}
+
 }  // namespace
 
 bool DecodedWhenDrawn(const AssetEntry& e) {
@@ -44,7 +58,7 @@ AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
   // The entries are looked up here, so the threads never read the registry.
   for (const AssetEntry& e : kAssetCatalogue) {
     const plat::Embedded::Entry* f = files.find(e.name);
-    const bool play = e.isSound() || (e.slot != AssetSlot::None && !DecodedWhenDrawn(e));
+    const bool play = e.isSound() || e.slot != AssetSlot::None;
     if (!f || !play) continue;
     Job& j = jobs_.emplace_back();
     j.entry = &e;
@@ -57,7 +71,13 @@ AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
     if (a.entry->isSound() != b.entry->isSound()) return a.entry->isSound();
     return a.size > b.size;
   });
-  for (unsigned i = 0; i < std::max(threads, 1u); ++i) threads_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the rest; with none, finished() decodes on this one
+    }
+  }
 }
 
 AssetDecoding::~AssetDecoding() {
@@ -77,24 +97,27 @@ void AssetDecoding::work() {
     const AssetEntry& e = *j.entry;
     std::unique_ptr<plat::Image> picture;
     std::unique_ptr<plat::Sound> sound;
-    std::string error;
+    bool checked = false;
+    std::exception_ptr failure;  // named on the main thread, where a failure may be thrown
     try {
       if (e.isSound())
         sound = plat::decodeSound(j.data, j.size, e.loop ? plat::SoundFlags::Loop : 0);
+      else if (DecodedWhenDrawn(e))
+        checked = Decodes(e, j.data, j.size, j.inProgram);
       else if (e.cells > 1)
         picture = loader.animImageFromMemory(j.data, j.size, e.cellWidth(), e.height, 0, e.cells,
                                              e.flags);
       else
         picture = loader.imageFromMemory(j.data, j.size, e.flags);
-      if (!picture && !sound) error = Damaged(e);
-    } catch (const std::exception& ex) {
-      error = Damaged(e) + ": " + ex.what();
+    } catch (...) {
+      failure = std::current_exception();
     }
     plat::LetPagesGo(j.data, j.size, j.inProgram);  // decoded: the file is not read again soon
     std::lock_guard g(lock_);
     j.picture = std::move(picture);
     j.sound = std::move(sound);
-    j.error = std::move(error);
+    j.checked = checked;
+    j.failure = failure;
     j.done = true;
     changed_.notify_all();
   }
@@ -104,9 +127,19 @@ AssetDecoding::Job& AssetDecoding::finished(const AssetEntry& e) {
   const auto it =
       std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.entry == &e; });
   if (it == jobs_.end()) plat::runtimeError(Damaged(e));
+  if (threads_.empty()) work();
   std::unique_lock g(lock_);
   changed_.wait(g, [&] { return it->done; });
-  if (!it->error.empty()) plat::runtimeError(it->error);
+  if (it->failure) {
+    try {
+      std::rethrow_exception(it->failure);
+    } catch (const std::exception& ex) {
+      plat::runtimeError(Damaged(e) + ": " + ex.what());
+    } catch (...) {
+      plat::runtimeError(Damaged(e));
+    }
+  }
+  if (!it->picture && !it->sound && !it->checked) plat::runtimeError(Damaged(e));
   return *it;
 }
 
@@ -122,8 +155,8 @@ void AssetDecoding::deliverTo(const AssetEntry& e, plat::Image* img) {
 
 void AssetDecoding::deliver() {
   for (const auto& [e, img] : pending_) {
-    if (DecodedWhenDrawn(*e)) continue;
     Job& j = finished(*e);
+    if (DecodedWhenDrawn(*e)) continue;
     const plat::Image* got = j.picture.get();
     if (!got || got->width != img->width || got->height != img->height || got->cells != img->cells)
       plat::runtimeError(std::string("the embedded picture ") + e->name +

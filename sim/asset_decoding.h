@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,8 +22,8 @@ class Embedded;
 }
 
 // The one picture too large to hold twice: the renderer decodes it straight into its textures
-// when it is first drawn, so it is never decoded ahead and never held whole on the CPU. Those are
-// the JPEG pictures without the masked flag, whose files need no work beyond decoding.
+// when it is drawn, so it is never held whole on the CPU; start-up decodes it once only to check.
+// Those are the JPEG pictures without the masked flag, whose files need no work beyond decoding.
 bool DecodedWhenDrawn(const AssetEntry& e);
 
 class AssetDecoding {
@@ -44,7 +45,8 @@ class AssetDecoding {
   // not decode or is not the size the catalogue gives.
   void deliver();
 
-  // One thread for each core but the main thread's, at most four.
+  // One thread for each core but the main thread's, at most four. With none (none asked for, or
+  // none could start) each file is decoded on the caller's thread when first waited for.
   static unsigned DefaultThreads();
 
  private:
@@ -56,7 +58,8 @@ class AssetDecoding {
     bool done = false;
     std::unique_ptr<plat::Image> picture;
     std::unique_ptr<plat::Sound> sound;
-    std::string error;
+    bool checked = false;  // decodes; for a picture decoded when drawn
+    std::exception_ptr failure;
   };
   void work();
   Job& finished(const AssetEntry& e);

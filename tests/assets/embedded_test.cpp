@@ -329,50 +329,54 @@ TEST(Fonts, LoadAtThreeSizesOrNotAtAll) {
 
 namespace {
 
+// With no thread of its own (none could start) the decoding is done on the main thread.
 TEST(Decoding, PicturesGetTheirPixelsWhenPlayStartsAndTheMapNeverWhole) {
-  Harness h;
-  RegisterEmbeddedAssets(h.embedded);
-  AssetDecoding decoding(h.embedded, 2);
-  StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-  Assets& A = h.assets;
-  // At start-up every picture is in its slot at its size with its handle, still without pixels;
-  // the sounds are in and their channels cued.
-  int n = 0;
-  for (const AssetEntry& e : kAssetCatalogue) {
-    if (!e.isPicture() || !AssetImageSlot(A, e)) continue;
-    SCOPED_TRACE(e.name);
-    const plat::Image* img = *AssetImageSlot(A, e);
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->width, e.cellWidth());
-    EXPECT_EQ(img->cells, e.cells);
-    EXPECT_EQ(img->flags, e.flags);
-    EXPECT_FLOAT_EQ(img->handleY, e.handleY);
-    EXPECT_TRUE(img->rgba.empty());
-    ++n;
-  }
-  EXPECT_EQ(n, 72);
-  EXPECT_EQ(h.mixer.info(A.Chan[9]).sound, A.RainSnd);
-  ASSERT_NE(A.RainSnd, nullptr);
-  EXPECT_EQ(A.RainSnd->frames(), 480000);
-
-  AwaitPictures(h.g);
-  AwaitPictures(h.g);  // once is all
-  plat::ImageLoader direct(h.embedded);
-  for (const AssetEntry& e : kAssetCatalogue) {
-    if (!e.isPicture() || !AssetImageSlot(A, e)) continue;
-    SCOPED_TRACE(e.name);
-    const plat::Image& img = **AssetImageSlot(A, e);
-    if (DecodedWhenDrawn(e)) {
-      EXPECT_EQ(e.slot, AssetSlot::BKTK);
-      EXPECT_TRUE(img.rgba.empty()) << "decoded into the GPU when drawn, never whole here";
-      EXPECT_TRUE(plat::LoadPixels(img));
-      continue;
+  for (const unsigned threads : {2u, 0u}) {
+    SCOPED_TRACE(threads);
+    Harness h;
+    RegisterEmbeddedAssets(h.embedded);
+    AssetDecoding decoding(h.embedded, threads);
+    StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+    Assets& A = h.assets;
+    // At start-up every picture is in its slot at its size with its handle, still without pixels;
+    // the sounds are in and their channels cued.
+    int n = 0;
+    for (const AssetEntry& e : kAssetCatalogue) {
+      if (!e.isPicture() || !AssetImageSlot(A, e)) continue;
+      SCOPED_TRACE(e.name);
+      const plat::Image* img = *AssetImageSlot(A, e);
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(img->width, e.cellWidth());
+      EXPECT_EQ(img->cells, e.cells);
+      EXPECT_EQ(img->flags, e.flags);
+      EXPECT_FLOAT_EQ(img->handleY, e.handleY);
+      EXPECT_TRUE(img->rgba.empty());
+      ++n;
     }
-    const auto want =
-        e.cells > 1 ? direct.loadAnimImage(e.name, e.cellWidth(), e.height, 0, e.cells, e.flags)
-                    : direct.loadImage(e.name, e.flags);
-    ASSERT_NE(want, nullptr);
-    EXPECT_TRUE(img.rgba == want->rgba);
+    EXPECT_EQ(n, 72);
+    EXPECT_EQ(h.mixer.info(A.Chan[9]).sound, A.RainSnd);
+    ASSERT_NE(A.RainSnd, nullptr);
+    EXPECT_EQ(A.RainSnd->frames(), 480000);
+
+    AwaitPictures(h.g);
+    AwaitPictures(h.g);  // once is all
+    plat::ImageLoader direct(h.embedded);
+    for (const AssetEntry& e : kAssetCatalogue) {
+      if (!e.isPicture() || !AssetImageSlot(A, e)) continue;
+      SCOPED_TRACE(e.name);
+      const plat::Image& img = **AssetImageSlot(A, e);
+      if (DecodedWhenDrawn(e)) {
+        EXPECT_EQ(e.slot, AssetSlot::BKTK);
+        EXPECT_TRUE(img.rgba.empty()) << "decoded into the GPU when drawn, never whole here";
+        EXPECT_TRUE(plat::LoadPixels(img));
+        continue;
+      }
+      const auto want =
+          e.cells > 1 ? direct.loadAnimImage(e.name, e.cellWidth(), e.height, 0, e.cells, e.flags)
+                      : direct.loadImage(e.name, e.flags);
+      ASSERT_NE(want, nullptr);
+      EXPECT_TRUE(img.rgba == want->rgba);
+    }
   }
 }
 
@@ -402,7 +406,9 @@ TEST(Decoding, AFileThatDoesNotDecodeIsNamedInTheError) {
   plat::Embedded all;
   RegisterEmbeddedAssets(all);
   const plat::Embedded::Entry* banner = all.find("Grafix/HighScore.png");  // 207 x 38
+  const plat::Embedded::Entry* tunnel = all.find("Grafix/Backgrds/TUNN0.jpg");
   const std::uint8_t junk[64] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3};
+  const std::uint8_t junkJpeg[64] = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 1, 2, 3};
   const struct {
     const char* name;
     const std::uint8_t* data;
@@ -412,23 +418,27 @@ TEST(Decoding, AFileThatDoesNotDecodeIsNamedInTheError) {
       {"Grafix/Crash.ogg", junk, sizeof junk, "missing or damaged"},
       {"Grafix/DataBarX.png", junk, sizeof junk, "missing or damaged"},
       {"Grafix/Stop.png", banner->data, banner->size, "not the size"},
+      // The map, decoded only when drawn, is checked all the same.
+      {"Grafix/Backgrds/BkTk60.jpg", junkJpeg, sizeof junkJpeg, "missing or damaged"},
+      {"Grafix/Backgrds/BkTk60.jpg", tunnel->data, tunnel->size, "missing or damaged"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Harness h;
-    h.embedded.registerEmbedded(c.name, c.data, c.size);
-    RegisterEmbeddedAssets(h.embedded);  // the rest; the name taken keeps the bad file
-    AssetDecoding decoding(h.embedded, 2);
-    try {
-      StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-      AwaitPictures(h.g);
-      ADD_FAILURE() << "no error";
-    } catch (const plat::RuntimeError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.name), std::string::npos) << what;
-      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+  for (const auto& c : cases)
+    for (const unsigned threads : {2u, 0u}) {
+      SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+      Harness h;
+      h.embedded.registerEmbedded(c.name, c.data, c.size);
+      RegisterEmbeddedAssets(h.embedded);  // the rest; the name taken keeps the bad file
+      AssetDecoding decoding(h.embedded, threads);
+      try {
+        StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+        AwaitPictures(h.g);
+        ADD_FAILURE() << "no error";
+      } catch (const plat::RuntimeError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(c.name), std::string::npos) << what;
+        EXPECT_NE(what.find(c.says), std::string::npos) << what;
+      }
     }
-  }
 }
 
 }  // namespace
