@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/cell_decoder.h"
 #include "platform/errors.h"
 #include "platform/maths.h"
 
@@ -27,6 +28,9 @@ GLuint* g_bound = nullptr;
 // is current again.
 bool g_current = false;
 std::vector<GLuint> g_doomed;
+// The pictures held a few cells at a time, whose next cells are decoded ahead at each flip.
+struct GpuImage;
+std::vector<GpuImage*> g_held;
 
 struct Vertex {
   float x, y;         // screen pixels, y down
@@ -112,17 +116,21 @@ struct GpuImage {
 
   // A large picture held a few cells at a time: tex[0] has `cellIn.size()` slots, each holding
   // the cell decoded into it last, and a cell drawn but not held takes the slot drawn longest ago.
-  std::unique_ptr<JpegCells> stream;
+  // The cells next to those a frame draws are decoded ahead.
+  std::unique_ptr<CellDecoder> decoder;
   std::vector<int> slotOf;          // per cell, -1 when not held
   std::vector<int> cellIn;          // per slot, -1 when empty
   std::vector<std::uint64_t> used;  // per slot, when last drawn (Impl::slotClock)
   std::vector<std::uint8_t> staging;
+  std::uint64_t lastDraw = 0;     // Impl::slotClock at its last draw
+  int drawnLo = 0, drawnHi = -1;  // the cells drawn in that frame
 
   int layerOf(int cell, int tx, int ty) const { return (cell * tilesY + ty) * tilesX + tx; }
 };
 
 void deleteGpuImage(void* p) {
   auto* g = static_cast<GpuImage*>(p);
+  g_held.erase(std::remove(g_held.begin(), g_held.end(), g), g_held.end());
   if (g->serial == g_live && !g->tex.empty()) {
     if (!g_current) {
       g_doomed.insert(g_doomed.end(), g->tex.begin(), g->tex.end());
@@ -638,8 +646,11 @@ struct GLGraphics::Impl {
     if (bytes <= wholeAtMost || (img.flags & ImageFlags::Mipmapped) || img.width > limit ||
         img.height > limit)
       return false;
-    g.stream = JpegCells::Index(img);
-    if (!g.stream) return false;
+    std::unique_ptr<JpegCells> cells = JpegCells::Index(img);
+    if (!cells) return false;
+    g.decoder = std::make_unique<CellDecoder>(std::move(cells),
+                                              static_cast<std::size_t>(img.width) * img.height * 4);
+    g_held.push_back(&g);
     g.tileW = img.width;
     g.tileH = img.height;
     g.tilesX = g.tilesY = 1;
@@ -686,7 +697,7 @@ struct GLGraphics::Impl {
         makeSlots(g, more);
         s = 0;
       }
-      if (!g.stream->decode(cell, g.staging.data())) return -1;
+      if (!g.decoder->take(cell, g.staging)) return -1;
       flush();  // queued quads must still see the cell the slot held
       const int before = g.cellIn[static_cast<std::size_t>(s)];
       if (before >= 0) g.slotOf[static_cast<std::size_t>(before)] = -1;
@@ -698,7 +709,22 @@ struct GLGraphics::Impl {
       g.slotOf[static_cast<std::size_t>(cell)] = s;
     }
     g.used[static_cast<std::size_t>(s)] = ++slotClock;
+    if (g.lastDraw <= frameStart) g.drawnLo = g.drawnHi = cell;
+    g.drawnLo = std::min(g.drawnLo, cell);
+    g.drawnHi = std::max(g.drawnHi, cell);
+    g.lastDraw = slotClock;
     return s;
+  }
+
+  // Asks for the cells either side of those each held picture drew in this frame, so that the
+  // frame that first draws one finds it decoded.
+  void decodeAhead() {
+    for (GpuImage* g : g_held) {
+      if (g->serial != g_live || g->lastDraw <= frameStart) continue;
+      for (const int c : {g->drawnLo - 1, g->drawnHi + 1})
+        if (c >= 0 && c < g->cells && g->slotOf[static_cast<std::size_t>(c)] < 0)
+          g->decoder->ahead(c);
+    }
   }
 
   // The picture's textures in this context, uploaded or refreshed as needed.
@@ -710,7 +736,7 @@ struct GLGraphics::Impl {
     // Cells held a few at a time are made afresh for changed pixels.
     if (g && g->serial == g_live && g->width == img.width && g->height == img.height &&
         g->cells == img.cells && g->flags == img.flags &&
-        (!g->stream || g->version == img.version)) {
+        (!g->decoder || g->version == img.version)) {
       if (g->version != img.version) {
         flush();  // queued quads must still see the old pixels
         if (!uploadPixels(img, *g, false)) return nullptr;
@@ -853,6 +879,7 @@ void GLGraphics::flip(FlipSync sync) {
   Impl& p = *p_;
   if (p.open) {
     p.flush();
+    p.decodeAhead();
     p.frameStart = p.slotClock;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(p.window, &dw, &dh);
@@ -963,7 +990,7 @@ void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
       const float lx = tx * g->tileW - img->handleX, ly = ty * g->tileH - img->handleY;
       const Impl::Corners c = Impl::corners(base, m, lx, ly, lx + w, ly + h);
       if (p.outside(c)) continue;
-      if (g->stream && (L = p.slotFor(*g, frame)) < 0) return;
+      if (g->decoder && (L = p.slotFor(*g, frame)) < 0) return;
       if (!p.begin(g->tex[L / g->layersPerTex], 6, g->texels)) return;
       p.quad(c, 0, 0, static_cast<float>(w) / g->tileW, static_cast<float>(h) / g->tileH,
              static_cast<float>(L % g->layersPerTex));
@@ -1151,6 +1178,12 @@ SDL_Window* GLGraphics::window() const {
 }
 long GLGraphics::drawCalls() const {
   return p_->calls;
+}
+long GLGraphics::cellsDecodedWhenDrawn() const {
+  long n = 0;
+  for (const GpuImage* g : g_held)
+    if (g->serial == g_live) n += g->decoder->decodedWhenTaken();
+  return n;
 }
 
 }  // namespace plat

@@ -77,6 +77,9 @@ class GLGraphics final : public Graphics {
   SDL_Window* window() const;
   // Batches sent to GL since graphics opened, for tests of the batching.
   long drawCalls() const;
+  // Cells of pictures held a few cells at a time that a frame decoded itself, not found decoded
+  // ahead; for tests of the decoding ahead.
+  long cellsDecodedWhenDrawn() const;
 
  private:
   struct Impl;

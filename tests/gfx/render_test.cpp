@@ -664,6 +664,31 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
   gfx.setHeldWholeLimit(16 << 20);
 }
 
+// Scrolling along a picture held a few cells at a time, either way, the cell coming into view
+// was decoded ahead at the flip before: only the first frame decodes its cells itself.
+TEST_F(GL, CellsComingIntoViewWereDecodedAhead) {
+  constexpr int kCells = 24;
+  std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
+  const auto jpeg = testpics::Jpeg(kCells * 16, 16, rgb, 90, {2});
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  gfx.setHeldWholeLimit(0);
+  auto held = plat::ImageLoader(files).loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, 0);
+  gfx.setBlend(Blend::Solid);
+  const auto frame = [&](int first) {
+    for (int c = first; c < first + 7; ++c)
+      gfx.drawImage(held.get(), 16.0f * (c - first) - 5, 8, c);
+    gfx.flip(plat::FlipSync::Paced);
+  };
+  const long before = gfx.cellsDecodedWhenDrawn();
+  for (int first = 0; first + 7 <= kCells; ++first) frame(first);
+  EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
+  for (int first = kCells - 7; first >= 0; --first) frame(first);
+  EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
+  gfx.setHeldWholeLimit(16 << 20);
+}
+
 TEST_F(GL, OneBatchUntilTextureBlendOrViewportChanges) {
   auto a = Solid(4, 4, {{255, 0, 0, 255}}), b = Solid(4, 4, {{0, 255, 0, 255}});
   gfx.finish();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cell_decoder.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "tests/platform_images/encode.h"
@@ -440,6 +441,49 @@ TEST(JpegCells, FilesNotLaidOutByCellsOrDamagedAreRefused) {
   fine.cells = 5;
   fine.source = plat::ImageSource{good.data(), good.size(), 0, {0, 0, 0}};
   EXPECT_NE(plat::JpegCells::Index(fine), nullptr);
+}
+
+// Cells asked for ahead come from the decoding thread exactly as decoded alone, with nothing
+// decoded on the caller's thread; a cell not asked for is decoded there, also while the thread
+// is busy, and a cell out of range is refused.
+TEST(CellDecoder, CellsAskedAheadComeExactlyWithoutDecodingOnTheCaller) {
+  const auto strip = testpics::Jpeg(160, 20, Noise(160, 20), 90, {4});  // 5 of 32 x 20
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Strip.jpg", strip.data(), strip.size());
+  auto img = plat::ImageLoader(files).loadAnimImage("Grafix/Strip.jpg", 32, 20, 0, 5, 0);
+  ASSERT_NE(img, nullptr);
+  plat::CellDecoder decoder(plat::JpegCells::Index(*img), 32 * 20 * 4);
+  std::vector<std::uint8_t> cell(32 * 20 * 4, 7);
+  const auto exact = [&](int c) {
+    for (int y = 0; y < 20; ++y)
+      if (std::memcmp(&cell[static_cast<std::size_t>(y) * 32 * 4], img->pixel(c * 32, y), 32 * 4))
+        return false;
+    return true;
+  };
+
+  for (int round = 0; round < 40; ++round) {
+    const int c = round % 5;
+    decoder.ahead(c);
+    decoder.ahead((c + 1) % 5);
+    ASSERT_TRUE(decoder.take(c, cell));
+    ASSERT_TRUE(exact(c)) << "round " << round;
+  }
+  EXPECT_EQ(decoder.decodedWhenTaken(), 0);
+
+  decoder.ahead(0);
+  decoder.ahead(1);
+  ASSERT_TRUE(decoder.take(4, cell));  // not asked for
+  EXPECT_TRUE(exact(4));
+  ASSERT_TRUE(decoder.take(1, cell));
+  EXPECT_TRUE(exact(1));
+  ASSERT_TRUE(decoder.take(0, cell));
+  EXPECT_TRUE(exact(0));
+  EXPECT_EQ(decoder.decodedWhenTaken(), 1);
+
+  decoder.ahead(5);
+  decoder.ahead(-1);
+  EXPECT_FALSE(decoder.take(5, cell));
+  EXPECT_FALSE(decoder.take(-1, cell));
 }
 
 }  // namespace

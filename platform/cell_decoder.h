@@ -1,0 +1,60 @@
+#pragma once
+// Cells of a picture held a few at a time, decoded ahead on a thread of their own: the renderer
+// asks for the cells next to the ones it draws, so the frame that first draws one only has to
+// upload it, and the decoding (with its allocations and reads of the file) stays out of the frame.
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace plat {
+
+class CellDecoder {
+ public:
+  // Decodes the cells of `cells`, each cellBytes long. Without a thread of its own (none could
+  // start) every cell is decoded when taken.
+  CellDecoder(std::unique_ptr<JpegCells> cells, std::size_t cellBytes);
+  ~CellDecoder();
+  CellDecoder(const CellDecoder&) = delete;
+  CellDecoder& operator=(const CellDecoder&) = delete;
+
+  // Asks for `cell` to be decoded ahead. The last kAhead cells asked for are kept; an older ask
+  // not yet started is dropped.
+  void ahead(int cell);
+  // Cell `cell` into `pixels` (cellBytes long): swapped in from the cells decoded ahead (waiting
+  // for the thread when it is asked for but not done), else decoded now on the caller's thread;
+  // false when it cannot be decoded.
+  bool take(int cell, std::vector<std::uint8_t>& pixels);
+
+  int cells() const { return cells_->cells(); }
+  // Cells decoded on the caller's thread by take(), for tests.
+  long decodedWhenTaken() const { return whenTaken_; }
+
+  static constexpr int kAhead = 2;
+
+ private:
+  struct Ahead {
+    int cell = -1;
+    bool ready = false;
+    std::vector<std::uint8_t> pixels;
+  };
+  void work();
+  Ahead* find(int cell);
+
+  std::unique_ptr<JpegCells> cells_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  Ahead ahead_[kAhead];
+  int next_ = 0;                 // the entry of ahead_ the next ask takes
+  int working_ = -1;             // the entry being decoded, -1 when none
+  bool callerDecoding_ = false;  // the cells are being decoded by take()
+  bool stop_ = false;
+  long whenTaken_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace plat
