@@ -22,7 +22,7 @@ class CellDecoder {
   CellDecoder(const CellDecoder&) = delete;
   CellDecoder& operator=(const CellDecoder&) = delete;
 
-  // Asks for `cell` to be decoded ahead. The last kAhead cells asked for are kept; an older ask
+  // Asks for `cell` to be decoded ahead. The last two cells asked for are kept; an older ask
   // not yet started is dropped.
   void ahead(int cell);
   // Cell `cell` into `pixels` (cellBytes long): swapped in from the cells decoded ahead (waiting
@@ -30,13 +30,11 @@ class CellDecoder {
   // false when it cannot be decoded.
   bool take(int cell, std::vector<std::uint8_t>& pixels);
 
-  int cells() const { return cells_->cells(); }
   // Cells decoded on the caller's thread by take(), for tests.
   long decodedWhenTaken() const { return whenTaken_; }
 
-  static constexpr int kAhead = 2;
-
  private:
+  static constexpr int kAhead = 2;
   struct Ahead {
     int cell = -1;
     bool ready = false;

@@ -84,6 +84,10 @@ class JpegCells {
 
  private:
   JpegCells() = default;
+  // The restart interval k of `cell` in row of blocks r.
+  std::size_t stretch(int r, int cell, int k) const {
+    return static_cast<std::size_t>(r) * perRow_ + cell * perCell_ + k;
+  }
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   bool inProgram_ = false;

@@ -435,7 +435,7 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
     std::size_t bytes = c->head_.size() + 2;
     for (int r = 0; r < c->rows_; ++r)
       for (int k = 0; k < c->perCell_; ++k) {
-        const std::size_t s = static_cast<std::size_t>(r) * c->perRow_ + cell * c->perCell_ + k;
+        const std::size_t s = c->stretch(r, cell, k);
         bytes += c->end_[s] - c->start_[s] + 2;
       }
     most = std::max(most, bytes);
@@ -453,7 +453,7 @@ bool JpegCells::decode(int cell, std::uint8_t* rgba) {
   int marker = 0;
   for (int r = 0; r < rows_; ++r)
     for (int k = 0; k < perCell_; ++k) {
-      const std::size_t s = static_cast<std::size_t>(r) * perRow_ + cell * perCell_ + k;
+      const std::size_t s = stretch(r, cell, k);
       if (r > 0 || k > 0) {
         stream_.push_back(0xFF);
         stream_.push_back(static_cast<std::uint8_t>(0xD0 + marker++ % 8));

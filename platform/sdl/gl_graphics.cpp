@@ -648,14 +648,14 @@ struct GLGraphics::Impl {
       return false;
     std::unique_ptr<JpegCells> cells = JpegCells::Index(img);
     if (!cells) return false;
-    g.decoder = std::make_unique<CellDecoder>(std::move(cells),
-                                              static_cast<std::size_t>(img.width) * img.height * 4);
+    const std::size_t cellBytes = static_cast<std::size_t>(img.width) * img.height * 4;
+    g.decoder = std::make_unique<CellDecoder>(std::move(cells), cellBytes);
     g_held.push_back(&g);
     g.tileW = img.width;
     g.tileH = img.height;
     g.tilesX = g.tilesY = 1;
     g.slotOf.assign(static_cast<std::size_t>(img.cells), -1);
-    g.staging.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+    g.staging.resize(cellBytes);
     g.texels = {Texels::Opaque, 255};  // an unmasked JPEG decodes with alpha 255 throughout
     g.version = img.version;
     // Slots for the cells across the screen at scale 1 and one either side; more come when a
