@@ -4,6 +4,8 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -380,24 +382,36 @@ TEST(Decoding, PicturesGetTheirPixelsWhenPlayStartsAndTheMapNeverWhole) {
   }
 }
 
+// Decodes every picture, then lets go of them all; says how many bytes were held and how many of
+// them went back to the system, and is 0 when all but small pictures' did.
+int DecodeAndLetGo() {
+  std::size_t held = 0, givenBack = 0;
+  {
+    Harness h;
+    RegisterEmbeddedAssets(h.embedded);
+    AssetDecoding decoding(h.embedded, 2);
+    StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+    AwaitPictures(h.g);
+    for (const auto& img : h.assets.images) held += img->rgba.size();
+    const std::size_t mapped = mallinfo2().hblkhd;
+    for (const auto& img : h.assets.images) std::vector<std::uint8_t>().swap(img->rgba);
+    givenBack = mapped - mallinfo2().hblkhd;
+  }
+  std::fprintf(stderr, "held %zu bytes, gave back %zu\n", held, givenBack);
+  // Pictures under 128 KiB may stay in the heap.
+  return held > (std::size_t{20} << 20) && givenBack > held - (std::size_t{2} << 20) ? 0 : 1;
+}
+
 // A decoded picture let go of (as the renderer does once the GPU has it) gives its memory back to
 // the system at once, not to a heap that keeps it for good.
+// Measured in a process of its own, fresh as the game's is when it decodes: in this one, blocks
+// that earlier tests gave back to the heap would be reused for the pictures.
 TEST(Decoding, PicturesLetGoOfGiveTheirMemoryBack) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
 #endif
-  Harness h;
-  RegisterEmbeddedAssets(h.embedded);
-  AssetDecoding decoding(h.embedded, 2);
-  StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-  AwaitPictures(h.g);
-  std::size_t held = 0;
-  for (const auto& img : h.assets.images) held += img->rgba.size();
-  ASSERT_GT(held, std::size_t{20} << 20);
-  const std::size_t mapped = mallinfo2().hblkhd;
-  for (const auto& img : h.assets.images) std::vector<std::uint8_t>().swap(img->rgba);
-  // Pictures under 128 KiB may stay in the heap.
-  EXPECT_GT(mapped - mallinfo2().hblkhd, held - (std::size_t{2} << 20));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(DecodeAndLetGo()), testing::ExitedWithCode(0), "held");
 }
 
 // A file that does not decode, or not to its catalogue size, ends start-up (a sound) or the start
