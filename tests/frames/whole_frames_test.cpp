@@ -36,8 +36,8 @@ constexpr Scene kScenes[] = {
     {"help overlay", 1, 2, 0, 4, 0, 0, 0, false, true},
 };
 
-// Plays the scene's new game to the frame before the one compared.
-void Prepare(RealPlay& play, const Scene& s) {
+// Plays the scene's new game to the frame before the one compared, and holds that moment.
+RealPlay::Moment Prepare(RealPlay& play, const Scene& s) {
   play.start({1280, 800, s.mode, s.station, s.zoom, s.snow || s.rain});
   Game& g = play.g;
   for (int i = 0; i < 3840; ++i) {
@@ -65,6 +65,7 @@ void Prepare(RealPlay& play, const Scene& s) {
   }
   if (s.help) g.SHOHLP = 1;
   play.frame();
+  return play.hold();
 }
 
 // The frame after the moment held, drawn with the shortcuts on or off.
@@ -80,8 +81,7 @@ TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
   RealPlay play;
   for (const Scene& s : kScenes) {
     SCOPED_TRACE(s.name);
-    Prepare(play, s);
-    const RealPlay::Moment held = play.hold();
+    const RealPlay::Moment held = Prepare(play, s);
     // Each drawing follows one of the same frame, so both start from the same render state.
     Draw(play, held, true);
     const auto without = Draw(play, held, false);
@@ -105,8 +105,7 @@ TEST(WholeFrames, FramesAllocateNothingOnceTheScenesPicturesAreUp) {
   RealPlay play;
   for (const Scene& s : kScenes) {
     SCOPED_TRACE(s.name);
-    Prepare(play, s);
-    const RealPlay::Moment held = play.hold();
+    const RealPlay::Moment held = Prepare(play, s);
     for (int i = 0; i < 16; ++i) play.frame();
     play.goBack(held);
     const long before = AllocationCount();
