@@ -160,8 +160,11 @@ bool decodeJpegRows(const std::uint8_t* data, std::size_t len, std::size_t bandR
     sink.rows(y, n);
   }
   jpeg_finish_decompress(&cinfo);
+  // A file cut short or with damaged data decodes "successfully" with grey or smeared rows and
+  // only a warning: that is a damaged picture.
+  const bool clean = err.mgr.num_warnings == 0;
   jpeg_destroy_decompress(&cinfo);
-  return true;
+  return clean;
 }
 
 bool decodeJpeg(const std::uint8_t* data, std::size_t len, Decoded& out) {

@@ -421,6 +421,7 @@ TEST(Decoding, AFileThatDoesNotDecodeIsNamedInTheError) {
   RegisterEmbeddedAssets(all);
   const plat::Embedded::Entry* banner = all.find("Grafix/HighScore.png");  // 207 x 38
   const plat::Embedded::Entry* tunnel = all.find("Grafix/Backgrds/TUNN0.jpg");
+  const plat::Embedded::Entry* map = all.find("Grafix/Backgrds/BkTk60.jpg");
   const std::uint8_t junk[64] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3};
   const std::uint8_t junkJpeg[64] = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 1, 2, 3};
   const struct {
@@ -435,6 +436,9 @@ TEST(Decoding, AFileThatDoesNotDecodeIsNamedInTheError) {
       // The map, decoded only when drawn, is checked all the same.
       {"Grafix/Backgrds/BkTk60.jpg", junkJpeg, sizeof junkJpeg, "missing or damaged"},
       {"Grafix/Backgrds/BkTk60.jpg", tunnel->data, tunnel->size, "missing or damaged"},
+      // Cut short: libjpeg fills the rest with grey and calls it a warning.
+      {"Grafix/Backgrds/BkTk60.jpg", map->data, map->size / 2, "missing or damaged"},
+      {"Grafix/Backgrds/TUNN0.jpg", tunnel->data, tunnel->size / 2, "missing or damaged"},
   };
   for (const auto& c : cases)
     for (const unsigned threads : {2u, 0u}) {
