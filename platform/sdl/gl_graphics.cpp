@@ -661,7 +661,7 @@ struct GLGraphics::Impl {
     // Slots for the cells across the screen at scale 1 and one either side; more come when a
     // frame draws more cells than that.
     const int across = (std::max(self.w_, 1) + img.width - 1) / img.width;
-    makeSlots(g, std::min(across + 2, img.cells));
+    makeSlots(g, std::min({across + 2, img.cells, layerCap()}));
     if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
     return true;
   }

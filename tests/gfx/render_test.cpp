@@ -1,7 +1,9 @@
 // The OpenGL drawing layer checked pixel by pixel at the points its semantics pin.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -686,6 +688,36 @@ TEST_F(GL, CellsComingIntoViewWereDecodedAhead) {
   EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
   for (int first = kCells - 7; first >= 0; --first) frame(first);
   EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
+  gfx.setHeldWholeLimit(16 << 20);
+}
+
+// The slots of a picture held a few cells at a time keep to the most layers one texture may have,
+// from the first draw on, also when a frame draws more cells than fit.
+TEST_F(GL, HeldCellsKeepToTheLayerLimit) {
+  constexpr int kCells = 24;  // 16 x 16 each: the 96-pixel-wide screen would want 8 slots
+  std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
+  const auto jpeg = testpics::Jpeg(kCells * 16, 16, rgb, 90, {2});
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  gfx.setHeldWholeLimit(0);
+  gfx.setTextureLimit(0, 5);
+  auto held = plat::ImageLoader(files).loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, 0);
+  // The texture the last draw bound: the held picture's slots.
+  const auto slots = [] {
+    GLint tex = 0, layers = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &tex);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_DEPTH, &layers);
+    return std::pair{tex, layers};
+  };
+  gfx.drawImage(held.get(), 0, 0, 0);
+  const auto first = slots();
+  ASSERT_NE(first.first, 0);
+  EXPECT_EQ(first.second, 5);
+  for (int c = 0; c < kCells; ++c) gfx.drawImage(held.get(), 16.0f * (c % 6), 16.0f * (c / 6), c);
+  EXPECT_EQ(slots().second, 5);
+  gfx.flip(plat::FlipSync::Paced);
+  gfx.setTextureLimit(0);
   gfx.setHeldWholeLimit(16 << 20);
 }
 
