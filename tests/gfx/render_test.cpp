@@ -666,17 +666,30 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
   gfx.setHeldWholeLimit(16 << 20);
 }
 
+// A JPEG of `cells` cells of 16 x 16 laid out to be held a few cells at a time, as the map is.
+struct CellMap {
+  std::vector<std::uint8_t> jpeg;
+  plat::Embedded files;
+  int cells;
+
+  explicit CellMap(int n) : cells(n) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(n) * 16 * 16 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    jpeg = testpics::Jpeg(n * 16, 16, rgb, 90, {2});
+    files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  }
+  std::unique_ptr<plat::Image> load() const {
+    return plat::ImageLoader(files).loadAnimImage("Grafix/Map.jpg", 16, 16, 0, cells, 0);
+  }
+};
+
 // Scrolling along a picture held a few cells at a time, either way, the cell coming into view
 // was decoded ahead at the flip before: only the first frame decodes its cells itself.
 TEST_F(GL, CellsComingIntoViewWereDecodedAhead) {
   constexpr int kCells = 24;
-  std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
-  const auto jpeg = testpics::Jpeg(kCells * 16, 16, rgb, 90, {2});
-  plat::Embedded files;
-  files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  const CellMap map(kCells);
   gfx.setHeldWholeLimit(0);
-  auto held = plat::ImageLoader(files).loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, 0);
+  auto held = map.load();
   gfx.setBlend(Blend::Solid);
   const auto frame = [&](int first) {
     for (int c = first; c < first + 7; ++c)
@@ -695,14 +708,10 @@ TEST_F(GL, CellsComingIntoViewWereDecodedAhead) {
 // from the first draw on, also when a frame draws more cells than fit.
 TEST_F(GL, HeldCellsKeepToTheLayerLimit) {
   constexpr int kCells = 24;  // 16 x 16 each: the 96-pixel-wide screen would want 8 slots
-  std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
-  const auto jpeg = testpics::Jpeg(kCells * 16, 16, rgb, 90, {2});
-  plat::Embedded files;
-  files.registerEmbedded("Grafix/Map.jpg", jpeg.data(), jpeg.size());
+  const CellMap map(kCells);
   gfx.setHeldWholeLimit(0);
   gfx.setTextureLimit(0, 5);
-  auto held = plat::ImageLoader(files).loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, 0);
+  auto held = map.load();
   // The texture the last draw bound: the held picture's slots.
   const auto slots = [] {
     GLint tex = 0, layers = 0;
