@@ -628,6 +628,11 @@ struct GLGraphics::Impl {
       }
     }
     g.texels = census.result();
+    // Filtering and mipmaps reach past a picture's edge into the unwritten rest of a last tile
+    // narrower than its layer, whose texels may be of any alpha.
+    if ((g.flags & (ImageFlags::Filtered | ImageFlags::Mipmapped)) &&
+        (img.width % g.tileW != 0 || img.height % g.tileH != 0))
+      g.texels = {Texels::Mixed, 255};
     if (g.flags & ImageFlags::Mipmapped)
       for (GLuint t : g.tex) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, t);

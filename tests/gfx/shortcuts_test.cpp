@@ -202,6 +202,35 @@ TEST_F(Shortcuts, FaintDrawsAndDrawsOutsideTheViewportDrawAsWithoutAndAreLeftOut
   EXPECT_GT(Differing(Draw(true, both), Draw(true, [] {})), 100);
 }
 
+// A picture wider and taller than a texture may be goes up in tiles whose last ones are narrower
+// than their layers; filtered or mipmapped, its edges sample the rest of those layers too.
+TEST_F(Shortcuts, FilteredPicturesInTilesDrawAsWithoutAtTheirEdges) {
+  gfx.setTextureLimit(8);
+  const int flags[2] = {IF::Filtered, IF::Mipmapped};
+  std::unique_ptr<plat::Image> pics[2];
+  for (int i = 0; i < 2; ++i)
+    pics[i] = Picture(11, 11, flags[i], [](int x, int y) {
+      return std::array<int, 4>{200, 20 * x, 20 * y, 255};
+    });
+  // Mask and Alpha at alpha 1 at a fraction of a pixel, scaled up and scaled down.
+  const auto scene = [&] {
+    const Blend blends[2] = {Blend::Mask, Blend::Alpha};
+    const float scales[3] = {1, 2.5f, 0.4f};
+    for (int b = 0; b < 2; ++b)
+      for (int k = 0; k < 3; ++k) {
+        gfx.setBlend(blends[b]);
+        gfx.setAlpha(1);
+        gfx.setColor(255, 255, 255);
+        gfx.setScale(scales[k], scales[k]);
+        gfx.drawImage(pics[k == 2].get(), 3.3f + 46 * b, 2.4f + 14 * k + (k == 2) * 18);
+      }
+    gfx.setScale(1, 1);
+  };
+  const auto with = Draw(true, scene), without = Draw(false, scene);
+  gfx.setTextureLimit(0);
+  EXPECT_EQ(Differing(with, without), 0);
+}
+
 TEST_F(Shortcuts, BatchesKeepTheirVerticesWhenTheStreamWrapsRound) {
   // Two pictures in turn make a batch of six vertices each; a few thousand of them pass the end
   // of the stream buffer more than once within one frame.
