@@ -209,9 +209,10 @@ namespace {
 
 using Node = GtkGui::Node;
 
-// Addresses that need no network: the blank page and pages given as text.
+// The address of our pages, which are given as text. A data: address is not ours: the page it
+// carries may fetch from anywhere.
 bool LocalUri(const char* uri) {
-  return std::strncmp(uri, "about:", 6) == 0 || std::strncmp(uri, "data:", 5) == 0;
+  return std::strncmp(uri, "about:", 6) == 0;
 }
 
 void Drain() {

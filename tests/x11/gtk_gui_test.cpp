@@ -452,12 +452,16 @@ TEST(GtkGui, AWebViewShowsAPageGivenAsTextAndGoesNowhereOutside) {
   };
   ASSERT_TRUE(RunUntil([&] { return ViewText(view, "title") == "Ours" && !loading(); }, 30000));
   EXPECT_EQ(ViewText(view, "uri"), "about:blank");
-  // An address that needs the network is refused: the page stays.
-  gui.htmlViewGo(view, "http://127.0.0.1:9/");
-  RunUntil([] { return false; }, 1500);
-  EXPECT_EQ(ViewText(view, "uri"), "about:blank");
-  EXPECT_EQ(ViewText(view, "title"), "Ours");
-  EXPECT_FALSE(loading());
+  // Any page but ours is refused and ours stays: one from the network, and one carried in its
+  // own address, which is not ours and fetches what it names from anywhere.
+  for (const char* away : {"http://127.0.0.1:9/",
+                           "data:text/html,<title>Theirs</title><img src='http://127.0.0.1:9/'>"}) {
+    gui.htmlViewGo(view, away);
+    RunUntil([] { return false; }, 1500);
+    EXPECT_EQ(ViewText(view, "uri"), "about:blank") << away;
+    EXPECT_EQ(ViewText(view, "title"), "Ours") << away;
+    EXPECT_FALSE(loading()) << away;
+  }
 }
 
 TEST(GtkGui, WithoutTheWebViewLibraryAWebViewIsANoticeThatSaysSo) {
