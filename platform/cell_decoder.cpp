@@ -5,8 +5,12 @@
 
 namespace plat {
 
-CellDecoder::CellDecoder(std::unique_ptr<JpegCells> cells, std::size_t cellBytes)
-    : cells_(std::move(cells)) {
+CellDecoder::CellDecoder(std::shared_ptr<JpegCells> cells, std::size_t cellBytes)
+    : CellDecoder(cells->cells(), cellBytes,
+                  [cells](int cell, std::uint8_t* px) { return cells->decode(cell, px); }) {}
+
+CellDecoder::CellDecoder(int cells, std::size_t cellBytes, Decode decode)
+    : cells_(cells), decode_(std::move(decode)) {
   for (Ahead& a : ahead_) a.pixels.resize(cellBytes);
   try {
     thread_ = std::thread([this] { work(); });
@@ -31,7 +35,7 @@ CellDecoder::Ahead* CellDecoder::find(int cell) {
 }
 
 void CellDecoder::ahead(int cell) {
-  if (!thread_.joinable() || cell < 0 || cell >= cells_->cells()) return;
+  if (!thread_.joinable() || cell < 0 || cell >= cells_) return;
   {
     std::lock_guard g(lock_);
     if (find(cell)) return;
@@ -61,7 +65,7 @@ void CellDecoder::work() {
     g.unlock();
     bool ok = false;
     try {
-      ok = cells_->decode(cell, a.pixels.data());
+      ok = decode_(cell, a.pixels.data());
     } catch (...) {
       ok = false;  // taken on the caller's thread, which then fails as any bad cell does
     }
@@ -76,7 +80,7 @@ void CellDecoder::work() {
 }
 
 bool CellDecoder::take(int cell, std::vector<std::uint8_t>& pixels) {
-  if (cell < 0 || cell >= cells_->cells()) return false;
+  if (cell < 0 || cell >= cells_) return false;
   std::unique_lock g(lock_);
   if (Ahead* a = find(cell)) {
     // Asked ahead: the thread has it or gets to it next; a cell it fails is decoded here too.
@@ -88,13 +92,14 @@ bool CellDecoder::take(int cell, std::vector<std::uint8_t>& pixels) {
       return true;
     }
   }
-  // The thread and this one never decode at once: the cell index keeps one stream.
-  changed_.wait(g, [&] { return working_ < 0; });
+  // The thread and this one never decode at once: the cell index keeps one stream. Claimed
+  // before waiting, so the thread finishing a cell does not start the next one asked for first.
   callerDecoding_ = true;
+  changed_.wait(g, [&] { return working_ < 0; });
   g.unlock();
   bool ok = false;
   try {
-    ok = cells_->decode(cell, pixels.data());
+    ok = decode_(cell, pixels.data());
   } catch (...) {
     ok = false;
   }

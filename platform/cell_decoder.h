@@ -4,6 +4,7 @@
 // upload it, and the decoding (with its allocations and reads of the file) stays out of the frame.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,10 @@ class CellDecoder {
  public:
   // Decodes the cells of `cells`, each cellBytes long. Without a thread of its own (none could
   // start) every cell is decoded when taken.
-  CellDecoder(std::unique_ptr<JpegCells> cells, std::size_t cellBytes);
+  CellDecoder(std::shared_ptr<JpegCells> cells, std::size_t cellBytes);
+  // Cell c of `cells` is decoded by decode(c, pixels); for tests.
+  using Decode = std::function<bool(int cell, std::uint8_t* pixels)>;
+  CellDecoder(int cells, std::size_t cellBytes, Decode decode);
   ~CellDecoder();
   CellDecoder(const CellDecoder&) = delete;
   CellDecoder& operator=(const CellDecoder&) = delete;
@@ -32,6 +36,11 @@ class CellDecoder {
 
   // Cells decoded on the caller's thread by take(), for tests.
   long decodedWhenTaken() const { return whenTaken_; }
+  // A take() is decoding a cell itself or waiting to, for tests.
+  bool callerDecoding() {
+    std::lock_guard g(lock_);
+    return callerDecoding_;
+  }
 
  private:
   static constexpr int kAhead = 2;
@@ -43,13 +52,14 @@ class CellDecoder {
   void work();
   Ahead* find(int cell);
 
-  std::unique_ptr<JpegCells> cells_;
+  int cells_;
+  Decode decode_;
   std::mutex lock_;
   std::condition_variable changed_;
   Ahead ahead_[kAhead];
   int next_ = 0;                 // the entry of ahead_ the next ask takes
   int working_ = -1;             // the entry being decoded, -1 when none
-  bool callerDecoding_ = false;  // the cells are being decoded by take()
+  bool callerDecoding_ = false;  // take() decodes a cell itself, or waits to
   bool stop_ = false;
   long whenTaken_ = 0;
   std::thread thread_;

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/cell_decoder.h"
@@ -484,6 +488,58 @@ TEST(CellDecoder, CellsAskedAheadComeExactlyWithoutDecodingOnTheCaller) {
   decoder.ahead(-1);
   EXPECT_FALSE(decoder.take(5, cell));
   EXPECT_FALSE(decoder.take(-1, cell));
+}
+
+// A frame that must decode a cell not asked for (a jump, a zoom step) waits for the cell the
+// thread is decoding, but not for the next one asked for: the thread starts that only after it.
+TEST(CellDecoder, ACellNotAskedForWaitsForOneDecodingOnly) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<int> order;
+  bool holding = false, release = false;
+  plat::CellDecoder decoder(6, 4, [&](int cell, std::uint8_t* px) {
+    std::unique_lock g(m);
+    order.push_back(cell);
+    if (order.size() == 1) {  // the thread's first cell, whichever of the two it takes first
+      holding = true;
+      cv.notify_all();
+      cv.wait(g, [&] { return release; });
+    }
+    std::memset(px, cell, 4);
+    return true;
+  });
+  const auto letGo = [&] {
+    std::lock_guard g(m);
+    release = true;
+    cv.notify_all();
+  };
+
+  decoder.ahead(0);
+  decoder.ahead(1);
+  int first = -1;
+  {
+    std::unique_lock g(m);
+    ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(10), [&] { return holding; }));
+    first = order[0];
+  }
+  const int second = 1 - first;
+  std::vector<std::uint8_t> four(4), other(4);
+  bool tookFour = false;
+  std::thread frame([&] { tookFour = decoder.take(4, four); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!decoder.callerDecoding() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  const bool waited = decoder.callerDecoding();
+  letGo();
+  frame.join();
+  EXPECT_TRUE(waited) << "take() never claimed its turn while the thread decoded";
+  EXPECT_TRUE(tookFour);
+  EXPECT_EQ(four, std::vector<std::uint8_t>(4, 4));
+  ASSERT_TRUE(decoder.take(second, other));
+  EXPECT_EQ(other, std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(second)));
+  std::lock_guard g(m);
+  EXPECT_EQ(order, (std::vector<int>{first, 4, second}));
+  EXPECT_EQ(decoder.decodedWhenTaken(), 1);
 }
 
 }  // namespace
