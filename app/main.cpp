@@ -1,5 +1,6 @@
 // The process entry: start-up, then the screens one after another until Finish ends the run.
 #include <cstdio>
+#include <string>
 
 #include "frontend/frontend.h"
 #include "platform/clock.h"
@@ -54,10 +55,23 @@ int Run() {
   for (Screen next = Screen::Title;;) next = RunScreen(g, next);
 }
 
+// On standard error, and in a message window where a display can be opened: a player who
+// started the game from a desktop menu never sees standard error.
+void Tell(const char* what) {
+  std::fprintf(stderr, "Larkhaven: %s\n", what);
+  try {
+    plat::GtkGui gui;
+    gui.showMessage("Larkhaven", std::string("Larkhaven has to stop: ") + what);
+  } catch (...) {
+    // No display: standard error is all there is.
+  }
+}
+
 }  // namespace
 
 // Whatever ends the program ends it here: a failure (a missing display, a damaged embedded file,
-// one re-thrown from a worker thread) as one line naming it and status 1, never an abort.
+// one re-thrown from a worker thread) as one line naming it, a message window where there is a
+// display, and status 1, never an abort.
 int main() {
   // Before SDL starts, which would otherwise take SIGINT and SIGTERM for itself.
   plat::CatchTermination();
@@ -66,9 +80,9 @@ int main() {
   } catch (const ExitRequest& e) {
     return e.status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Larkhaven: %s\n", e.what());
+    Tell(e.what());
   } catch (...) {
-    std::fprintf(stderr, "Larkhaven: an unknown error ended the program\n");
+    Tell("an unknown error ended the program");
   }
   return 1;
 }

@@ -110,17 +110,19 @@ void Click(int x, int y) {
   Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-// The program under test, started with the X video driver and a private preference folder.
+// The program under test, started with the X video driver (or `video`) and a private preference
+// folder.
 class Program {
  public:
-  Program(const fs::path& exe, const fs::path& dir) : log_(dir / "larkhaven.log") {
+  Program(const fs::path& exe, const fs::path& dir, const std::string& video = "x11")
+      : log_(dir / "larkhaven.log") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
       env.push_back(v);
     }
-    env.push_back("SDL_VIDEODRIVER=x11");
+    env.push_back("SDL_VIDEODRIVER=" + video);
     env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());
@@ -450,4 +452,29 @@ TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
     EXPECT_GE(IntAt(saved, 3134), 1);  // XM: a game was saved
     EXPECT_TRUE(Windows("^Larkhaven$").empty());
   }
+}
+
+// A failure that ends the program at start-up, here a video driver that cannot start, is said
+// on standard error and, since a player who started the game from a menu never sees that, in a
+// message window that stays until it is closed; the program then ends with status 1.
+TEST_F(E2E, AStartUpFailureIsShownInAMessageWindow) {
+  Program game(exe, dir, "none-such");
+  ASSERT_TRUE(game.started());
+  std::vector<Rect> shown;
+  for (auto end = Clock::now() + std::chrono::seconds(60);
+       shown.empty() && game.running() && Clock::now() < end;)
+    if ((shown = Windows("^Larkhaven$")).empty()) Sleep(200);
+  ASSERT_FALSE(shown.empty()) << "no message window; program output:\n" << game.log();
+  EXPECT_LT(shown[0].w, 1000);  // not the title window
+  Sleep(1000);
+  EXPECT_TRUE(game.running()) << "the window did not wait to be read";
+  // Its OK has the keyboard; with no window manager the keys go where the pointer is.
+  Shell("xdotool mousemove " + std::to_string(shown[0].x + shown[0].w / 2) + " " +
+        std::to_string(shown[0].y + shown[0].h / 2));
+  Sleep(300);
+  Shell("xdotool key Return");
+  EXPECT_EQ(game.waitExit(10000), 1) << game.log();
+  EXPECT_NE(game.log().find("Larkhaven: Unable to set display mode\n"), std::string::npos)
+      << game.log();
+  EXPECT_TRUE(Windows("^Larkhaven$").empty());
 }
