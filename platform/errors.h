@@ -4,7 +4,8 @@
 
 namespace plat {
 
-// An error nothing in the game handles: the entry point prints it and exits with status 1.
+// An error nothing in the game handles: the entry point tells the player (standard error and a
+// message window) and exits with status 1.
 struct RuntimeError : std::runtime_error {
   explicit RuntimeError(const std::string& msg) : std::runtime_error(msg) {}
 };
