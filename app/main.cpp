@@ -39,6 +39,8 @@ int Run() {
   Assets assets;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
+  // Ends before the game it saves: once the run unwinds there is nothing more to save.
+  plat::LastSave lastSave([&g] { return SaveForTermination(g); });
 
   g.NUM = static_cast<byte>(gfx.countGraphicsModes());
   plat::ImageLoader loader(embedded);

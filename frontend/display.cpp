@@ -109,7 +109,7 @@ Screen ScreenSet(Game& g) {
 
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::GadgetAction && e.source == opengl) g.DRIVR = 3;
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == ok)) {
       // With nothing selected the size stays as it was.

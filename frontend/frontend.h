@@ -40,9 +40,12 @@ void Resolution(Game& g);
 // Opens one screen: a window above, or play.
 Screen RunScreen(Game& g, Screen s);
 
-// What application terminate does in the title window: the game is saved when save-on-quit is
-// set, then the run ends (with status 1 when that save failed).
+// What application terminate does in the title window, and a termination request in every window
+// and in play: the last save (SaveForTermination, unless it was made), then the end of the run
+// with its status.
 [[noreturn]] void TerminateRun(Game& g);
+// The game is saved when save-on-quit is set; the status to end with, 1 when that save failed.
+int SaveForTermination(Game& g);
 
 // The donation page shown by the donation window: HTML of our own, embedded in the program and
 // shown without any network.

@@ -193,7 +193,7 @@ Screen Setup(Game& g) {
 
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) {
       SetRadios(gui, w.station, 1, 8, g.STAC);
@@ -317,7 +317,7 @@ Screen Dispatcher(Game& g) {
 
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) w.tick(g.STAD, g.DIRD, g.NCarD, g.SCORD);
     if (e.id != EventId::GadgetAction) continue;
@@ -399,7 +399,7 @@ Screen MailTrain(Game& g) {
 
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) w.tick(g.STAM, g.DIRM, g.NCarM, g.SCORM);
     if (e.id != EventId::GadgetAction) continue;

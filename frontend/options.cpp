@@ -136,7 +136,7 @@ Screen Options(Game& g) {
 
   for (;;) {
     const plat::Event e = gui.waitEvent();
-    if (e.id == EventId::AppTerminate) Finish(g);
+    if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == ok)) {
       gui.freeGadget(win);
       return Screen::Title;

@@ -9,6 +9,7 @@
 #include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/random.h"
+#include "platform/termination.h"
 
 extern "C" const char lk_donation_page[];  // frontend/donate.html, NUL-terminated
 
@@ -89,8 +90,12 @@ Screen TextWindow(Game& g, const char* title, const char* picture, int panelH, b
 
 }  // namespace
 
+int SaveForTermination(Game& g) {
+  return g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0;
+}
+
 void TerminateRun(Game& g) {
-  Finish(g, g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0);
+  Finish(g, plat::MakeLastSave([&g] { return SaveForTermination(g); }));
 }
 
 Screen TitleChoices(Game& g) {

@@ -399,10 +399,22 @@ gboolean OnDecidePolicy(GtkWidget*, WebKitPolicyDecision* d, WebKitPolicyDecisio
   return TRUE;
 }
 
+// The connection to the X server broke (the server ended, the session was cut off); the play
+// screen's connection breaks alike, and this handler serves every connection of the process. No
+// window can be shown or closed any more, and Xlib ends the process once this returns: the run ends
+// here, with the last save made first.
+int OnDisplayLost(Display*) {
+  static const char text[] = "Larkhaven: the connection to the display was lost\n";
+  [[maybe_unused]] const ssize_t n = write(2, text, sizeof text - 1);
+  EndAtOnce();
+}
+
 }  // namespace
 
 GtkGui::GtkGui() : p_(std::make_unique<Impl>()) {
   if (!gtk_init_check(nullptr, nullptr)) runtimeError("Unable to open the display");
+  // After GDK has put its own in place, which ends the process without a save.
+  XSetIOErrorHandler(OnDisplayLost);
   CatchTermination();
   if (TerminationFd() >= 0)
     p_->termination = g_unix_fd_add(TerminationFd(), G_IO_IN, OnTermination, p_.get());

@@ -418,6 +418,31 @@ TEST(Termination, FromPlayEndsTheRunAsInTheTitleWindow) {
   }
 }
 
+// A termination request in any window that leads to the end of the run ends it as application
+// terminate does in the title window: the game is saved first when save-on-quit is set.
+TEST(Termination, InEveryWindowEndsTheRunAsInTheTitleWindow) {
+  struct Case {
+    const char* what;
+    Screen (*window)(Game&);
+  } cases[] = {{"options", Options},       {"setup", ::Setup},     {"dispatcher", Dispatcher},
+               {"mail train", MailTrain}, {"screen", ScreenSet}, {"title", TitleChoices}};
+  for (const Case& c : cases)
+    for (byte saveqt : {0, 1}) {
+      Front f;
+      f.g.SAVEQT = saveqt;
+      f.g.XX[3] = 2222;
+      f.gui.appTerminate();
+      const Outcome o = f.Run(c.window);
+      EXPECT_TRUE(o.ended) << c.what;
+      EXPECT_EQ(o.status, 0) << c.what;
+      ASSERT_EQ(f.File().size(), saveqt ? 3150u : 0u) << c.what;
+      if (saveqt) {
+        EXPECT_EQ(f.File()[18], 1) << c.what;
+        EXPECT_EQ(f.File()[79 + 2 * 14], 2222 % 256) << c.what;
+      }
+    }
+}
+
 // Every way of quitting that saves, when the save fails: the file keeps what it held, the player
 // reads why in a message window, and the program ends with status 1.
 TEST(Quitting, ASaveThatFailsEndsWithStatusOneAfterTellingThePlayer) {
@@ -432,6 +457,8 @@ TEST(Quitting, ASaveThatFailsEndsWithStatusOneAfterTellingThePlayer) {
       {"YES", SaveWind, [](auto& s) { s.click("YES"); }},
       {"NO", SaveWind, [](auto& s) { s.click("NO"); }},
       {"donation close box", Purchase, [](auto& s) { s.closeBox(); }},
+      {"options terminate", Options, [](auto& s) { s.appTerminate(); }},
+      {"screen terminate", ScreenSet, [](auto& s) { s.appTerminate(); }},
   };
   for (const Case& c : cases) {
     Front f;
