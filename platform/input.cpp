@@ -28,7 +28,9 @@ int Input::mouseYSpeed() {
   return d;
 }
 
-bool Input::mouseDown(int button) const { return validButton(button) && buttonDown_[button]; }
+bool Input::mouseDown(int button) const {
+  return validButton(button) && (buttonDown_[button] || pressedThisFrame_[button]);
+}
 
 int Input::mouseHit(int button) {
   if (!validButton(button)) return 0;
@@ -40,6 +42,11 @@ int Input::mouseHit(int button) {
 void Input::flushMouse() {
   buttonHits_.fill(0);
   buttonDown_.fill(false);
+  pressedThisFrame_.fill(false);
+}
+
+void Input::nextFrame() {
+  pressedThisFrame_.fill(false);
 }
 
 void Input::flushKeys() {
@@ -72,6 +79,7 @@ void Input::buttonPressed(int button) {
   if (!validButton(button)) return;
   if (!buttonDown_[button]) ++buttonHits_[button];
   buttonDown_[button] = true;
+  pressedThisFrame_[button] = true;
 }
 
 void Input::buttonReleased(int button) {

@@ -25,6 +25,8 @@ class Input {
   int mouseY() const { return my_; }
   int mouseXSpeed();  // motion since this axis was last queried
   int mouseYSpeed();
+  // Held now, or pressed since the events of the last frame came in: a click whose press and
+  // release both fall between two frames still counts as held for one frame.
   bool mouseDown(int button) const;
   int mouseHit(int button);
   void flushMouse();  // clears clicks and button states; motion baselines stay
@@ -33,7 +35,9 @@ class Input {
   virtual void hideMouse() { visible_ = false; }
   virtual void moveMouse(int x, int y);  // also resets the motion baselines
 
-  // Events, from a backend or a test script.
+  // Events, from a backend or a test script. A backend calls nextFrame before it feeds the events
+  // that came since the last frame.
+  void nextFrame();
   void keyPressed(int vk, bool autoRepeat = false);
   void keyReleased(int vk);
   void mouseMovedTo(int x, int y);
@@ -50,6 +54,7 @@ class Input {
   std::array<bool, 256> down_{};
   std::array<int, 4> buttonHits_{};
   std::array<bool, 4> buttonDown_{};
+  std::array<bool, 4> pressedThisFrame_{};
   int mx_ = 0, my_ = 0;
   int lastQx_ = 0, lastQy_ = 0;
   bool visible_ = true;

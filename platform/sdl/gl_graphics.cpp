@@ -195,6 +195,13 @@ struct Mat2 {
   double ax = 1, ay = 0, bx = 0, by = 1;  // extent (u, v) -> (u*ax + v*bx, u*ay + v*by)
 };
 
+// The play screen cannot start: "Unable to set display mode", with why and what to do about it.
+[[noreturn]] void CannotStart(const std::string& why) {
+  runtimeError("Unable to set display mode: OpenGL 3.3 could not be started (" + why +
+               "). Install the graphics driver for this computer's GPU, or Mesa's software "
+               "renderer (the Debian package libgl1-mesa-dri), and start Larkhaven again.");
+}
+
 }  // namespace
 
 struct GLGraphics::Impl {
@@ -203,6 +210,9 @@ struct GLGraphics::Impl {
 
   bool videoUp = false;
   SDL_Window* window = nullptr;
+  // Destroyed by another client: every call on it would fail or wait for an event that never
+  // comes, so none is made any more.
+  bool windowGone = false;
   SDL_GLContext context = nullptr;
   bool open = false;
   EventPump* pump = nullptr;
@@ -249,7 +259,7 @@ struct GLGraphics::Impl {
 
   void ensureVideo() {
     if (videoUp) return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) runtimeError("Unable to set display mode");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) CannotStart(SDL_GetError());
     videoUp = true;
   }
 
@@ -353,10 +363,9 @@ struct GLGraphics::Impl {
       SDL_GL_DeleteContext(context);
       context = nullptr;
     }
-    if (window) {
-      SDL_DestroyWindow(window);
-      window = nullptr;
-    }
+    if (window && !windowGone) SDL_DestroyWindow(window);  // a gone one is left to the end
+    window = nullptr;
+    windowGone = false;
     g_live = 0;
     g_bound = nullptr;
     g_current = false;
@@ -809,15 +818,17 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
   Impl& p = *p_;
   endGraphics();
   p.ensureVideo();
-  const auto fail = [&] {
+  const auto fail = [&](const std::string& why) {
     p.destroyWindow();
     w_ = h_ = 0;
-    runtimeError("Unable to set display mode");
+    CannotStart(why);
   };
-  if (w <= 0 || h <= 0) fail();
+  const auto sdlFailed = [&] { fail(SDL_GetError()); };
+  if (w <= 0 || h <= 0) fail("no size to play at");
+  if (p.windowGone) p.destroyWindow();
 
   SDL_Rect bounds;
-  if (SDL_GetDisplayBounds(0, &bounds) != 0) fail();
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) sdlFailed();
   if (p.window) {
     // A borderless window the size of the desktop, which may have changed since.
     int x = 0, y = 0, ww = 0, wh = 0;
@@ -826,7 +837,7 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
     if (ww != bounds.w || wh != bounds.h) SDL_SetWindowSize(p.window, bounds.w, bounds.h);
     if (x != bounds.x || y != bounds.y) SDL_SetWindowPosition(p.window, bounds.x, bounds.y);
     SDL_ShowWindow(p.window);
-    if (SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
+    if (SDL_GL_MakeCurrent(p.window, p.context) != 0) sdlFailed();
     g_current = true;
     if (!g_doomed.empty()) {
       glDeleteTextures(static_cast<GLsizei>(g_doomed.size()), g_doomed.data());
@@ -841,19 +852,21 @@ void GLGraphics::graphics(int w, int h, int depth, int hz) {
     // Without a window manager a full-screen SDL window would keep its old size.
     p.window = SDL_CreateWindow("Larkhaven", bounds.x, bounds.y, bounds.w, bounds.h,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-    if (!p.window) fail();
+    if (!p.window) sdlFailed();
     p.context = SDL_GL_CreateContext(p.window);
-    if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) fail();
-    if (epoxy_gl_version() < 33) fail();
+    if (!p.context || SDL_GL_MakeCurrent(p.window, p.context) != 0) sdlFailed();
+    if (const int v = epoxy_gl_version(); v < 33)
+      fail("the driver offers OpenGL " + std::to_string(v / 10) + "." + std::to_string(v % 10));
     g_live = ++g_serials;
     g_bound = &p.boundTex;
     g_current = true;
-    if (!p.createObjects()) fail();
+    if (!p.createObjects()) fail("the driver could not make the shaders and buffers");
   }
   resetState(w, h);
   p.swapInterval = -2;
   p.setSwapInterval(1);
-  if (!p.openScreen(w, h)) fail();
+  if (!p.openScreen(w, h))
+    fail("no " + std::to_string(w) + " x " + std::to_string(h) + " screen to draw into");
   p.blendValid = p.scissorValid = p.mValid = false;
   p.calls = 0;
   p.open = true;
@@ -868,7 +881,7 @@ void GLGraphics::endGraphics() {
   if (!p.open) return;
   p.open = false;
   p.flush();
-  SDL_HideWindow(p.window);
+  if (!p.windowGone) SDL_HideWindow(p.window);
   // Not current while the front end runs: the toolkit may make a GL context of its own current
   // on this thread, and SDL, believing ours still current, would then not make it so again.
   SDL_GL_MakeCurrent(p.window, nullptr);
@@ -882,7 +895,7 @@ bool GLGraphics::graphicsOpen() const {
 
 void GLGraphics::flip(FlipSync sync) {
   Impl& p = *p_;
-  if (p.open) {
+  if (p.open && !p.windowGone) {
     p.flush();
     p.decodeAhead();
     p.frameStart = p.slotClock;
@@ -1178,8 +1191,12 @@ void GLGraphics::screenToWindow(int x, int y, int& wx, int& wy) const {
   wy = h_ > 0 ? b.y + static_cast<int>(std::floor((y + 0.5) * b.h / h_)) : y;
 }
 
+void GLGraphics::windowDestroyed() {
+  p_->windowGone = p_->window != nullptr;
+}
+
 SDL_Window* GLGraphics::window() const {
-  return p_->open ? p_->window : nullptr;
+  return p_->open && !p_->windowGone ? p_->window : nullptr;
 }
 long GLGraphics::drawCalls() const {
   return p_->calls;

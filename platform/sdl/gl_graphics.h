@@ -73,7 +73,10 @@ class GLGraphics final : public Graphics {
   // Window coordinates <-> screen (framebuffer) pixels through the letterbox.
   void windowToScreen(int wx, int wy, int& x, int& y) const;
   void screenToWindow(int x, int y, int& wx, int& wy) const;
-  // The play window while graphics are open, null otherwise.
+  // Another client destroyed the play window: from here on nothing is asked of it; opening the
+  // graphics again makes a new one.
+  void windowDestroyed();
+  // The play window while graphics are open and it is there, null otherwise.
   SDL_Window* window() const;
   // Batches sent to GL since graphics opened, for tests of the batching.
   long drawCalls() const;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/errors.h"
@@ -823,14 +824,20 @@ TEST(GLDisplay, ModesAndDesktop) {
   EXPECT_FALSE(gfx.graphicsOpen());
 }
 
+// The failure names what failed and what the player can do about it.
 TEST(GLDisplay, AnUnsettableModeThrows) {
   plat::GLGraphics gfx;
-  for (auto [w, h] : {std::pair{0, 0}, std::pair{-5, 10}, std::pair{100000, 100}}) {
+  for (auto [w, h, why] : {std::tuple{0, 0, "(no size to play at)"},
+                           std::tuple{-5, 10, "(no size to play at)"},
+                           std::tuple{100000, 100, "(no 100000 x 100 screen to draw into)"}}) {
     try {
       gfx.graphics(w, h, 24, 60);
       ADD_FAILURE() << w << "x" << h << " opened";
     } catch (const plat::RuntimeError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to set display mode");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Unable to set display mode: OpenGL 3.3 could not be started ") + why +
+                    ". Install the graphics driver for this computer's GPU, or Mesa's software "
+                    "renderer (the Debian package libgl1-mesa-dri), and start Larkhaven again.");
     }
     EXPECT_FALSE(gfx.graphicsOpen());
   }

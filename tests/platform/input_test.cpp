@@ -109,3 +109,30 @@ TEST(InputMouse, MoveMouseWarpsAndResetsTheMotionBaselines) {
 }
 
 }  // namespace
+
+// A click whose press and release both come between two frames is held for the next frame, and
+// only that one; a button held down stays held across frames.
+TEST(InputMouse, APressSinceTheLastFrameCountsAsHeldForOneFrame) {
+  Input in;
+  in.nextFrame();
+  in.buttonPressed(1);
+  in.buttonReleased(1);
+  EXPECT_TRUE(in.mouseDown(1));
+  EXPECT_FALSE(in.mouseDown(2));
+  in.nextFrame();
+  EXPECT_FALSE(in.mouseDown(1));
+  EXPECT_EQ(in.mouseHit(1), 1);  // one click, whichever frame asks
+
+  in.buttonPressed(2);
+  in.nextFrame();
+  EXPECT_TRUE(in.mouseDown(2));
+  in.nextFrame();
+  EXPECT_TRUE(in.mouseDown(2));
+  in.buttonReleased(2);
+  EXPECT_FALSE(in.mouseDown(2));
+
+  in.buttonPressed(1);
+  in.buttonReleased(1);
+  in.flushMouse();
+  EXPECT_FALSE(in.mouseDown(1));
+}

@@ -181,3 +181,30 @@ TEST(MouseCouple, LowestRightHandCarWinsThenLowestLeftHandCar) {
   EXPECT_EQ(g.COR[40], 0);
   EXPECT_EQ(g.COR[12], 0);
 }
+
+// A tap (a quick click, a touchpad's) whose press and release both come between two frames, with
+// the pointer at rest over a pair: the next frame couples them, and the frame after does not part
+// them again.
+TEST(MouseCouple, ATapBetweenTwoFramesActsOnce) {
+  MouseFixture m;
+  Game& g = m.g;
+  m.pair(10, 11, 5100, 150, false);
+  m.pointAt(5100, 150);
+  // The pointer comes to rest here: x motion is asked first, y motion on the frame after.
+  Controls(g);
+  Controls(g);
+  ASSERT_EQ(g.COPLR, 1);
+  g.COPLR = 0;
+  Controls(g);
+  ASSERT_EQ(g.COPLR, 0) << "the pointer is not at rest";
+  m.input.nextFrame();
+  m.click();
+  Controls(g);
+  EXPECT_EQ(g.COR[10], 11);
+  EXPECT_EQ(g.COL[11], 10);
+  m.input.nextFrame();
+  g.COUPLE = 0;
+  Controls(g);
+  EXPECT_EQ(g.COR[10], 11);
+  EXPECT_EQ(g.COUPLE, 0);
+}
