@@ -1,0 +1,186 @@
+// Every way the built program can be ended from outside keeps what the player asked to keep: a
+// termination signal in any window, the X server going away, the play window destroyed by another
+// client. Each run has save-on-quit set, so each of them must save before the end.
+#include "tests/x11/e2e_support.h"
+
+using namespace e2e;
+
+namespace {
+
+// An X server of its own, made the test's DISPLAY while it lives, so that it can be killed under
+// the program without taking the test's with it.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    if (const char* d = std::getenv("DISPLAY")) saved_ = d;
+    for (int n = 91; n < 160 && pid_ <= 0; ++n) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      const std::string name = ":" + std::to_string(n);
+      std::string exe = "Xvfb", screen = "-screen", size = "1920x1080x24", zero = "0",
+                  tcp = "-nolisten", proto = "tcp", display = name;
+      char* argv[] = {exe.data(),  display.data(), screen.data(), zero.data(),
+                      size.data(), tcp.data(),     proto.data(),  nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      const bool spawned = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv, environ) == 0;
+      posix_spawn_file_actions_destroy(&fa);
+      if (!spawned) return;
+      for (int t = 0; t < 100 && !fs::exists(socket); ++t) Sleep(50);
+      if (!fs::exists(socket)) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        continue;
+      }
+      pid_ = pid;
+      setenv("DISPLAY", name.c_str(), 1);
+    }
+  }
+  ~OwnXServer() {
+    end();
+    if (saved_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", saved_.c_str(), 1);
+  }
+  bool up() const { return pid_ > 0; }
+  // The server ends as at the end of a session.
+  void end() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  std::string saved_;
+};
+
+// Destroys the client window `name` of the given size as another client may (xdotool
+// windowclose does this).
+bool DestroyWindow(const char* name, int width, int height) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const Window target = FindClient(d, DefaultRootWindow(d), name, width, height);
+  if (target) XDestroyWindow(d, target);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return target != 0;
+}
+
+using Ending = E2EBase;
+
+// A game saved before, with save-on-quit set and the first car's speed not zero: the game's own
+// reading of the file stops every car, so a file that says 0 there now was written by this run.
+bool WriteSavedGame(const fs::path& dir, std::uint8_t mode) {
+  return WritePrefs(dir, "played-free-play",
+                    {{kSaveOnQuit, 1}, {kNewGame, 0}, {kMode, mode}, {kSpeedOfCar1, 7}});
+}
+
+void ExpectSavedByThisRun(const fs::path& dir) {
+  const std::vector<std::uint8_t> f = ReadPrefs(dir);
+  ASSERT_EQ(f.size(), 3150u);
+  EXPECT_EQ(IntAt(f, kSpeedOfCar1), 0) << "the file was not written";
+  EXPECT_EQ(IntAt(f, kXM), 2451) << "not the game that was saved before";
+}
+
+}  // namespace
+
+// A termination signal while a window other than the title window is open ends the program as
+// the title window ends it on application terminate: the game is saved first, and the program is
+// gone within a second or so.
+TEST_F(Ending, ATerminationSignalInAnyWindowSavesAndEnds) {
+  struct Case {
+    const char* what;
+    std::uint8_t mode;  // which mode window the mode button opens
+    int buttonX, buttonY;
+    const char* window;
+    int w, h;
+    int signal;
+  } cases[] = {
+      {"Options", 1, 163, 488, "^LK4 Options$", 1000, 576, SIGTERM},
+      {"Screen", 1, 25, 488, "^$", 700, 576, SIGINT},
+      {"Setup", 1, 301, 488, "^LK4 Setup$", 1000, 576, SIGHUP},
+      {"Dispatcher", 2, 301, 488, "^LK4 Dispatcher$", 1000, 576, SIGTERM},
+      {"MailTrain", 3, 301, 488, "^LK4 MailTrain$", 1000, 576, SIGTERM},
+      {"Help", 1, 853, 182, "^Help Text$", 842, 0, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteSavedGame(dir, c.mode));
+    Program game(exe, dir);
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    Click(title.x + c.buttonX + 57, title.y + c.buttonY + 15);
+    Rect w;
+    for (auto end = Clock::now() + std::chrono::seconds(30); !w.found() && Clock::now() < end;) {
+      for (const Rect& r : Windows(c.window))
+        if (r.w == c.w && (c.h == 0 || r.h == c.h)) w = r;
+      if (!w.found()) Sleep(200);
+    }
+    ASSERT_TRUE(w.found()) << "the window did not open; program output:\n" << game.log();
+    Sleep(300);
+    const auto asked = Clock::now();
+    game.signal(c.signal);
+    EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    ExpectSavedByThisRun(dir);
+    fs::remove_all(dir / "config");
+  }
+}
+
+// The X server goes away (the session ends, the connection breaks) at the title window and in
+// play: the program saves and ends, as on a termination request.
+TEST_F(Ending, LosingTheDisplaySavesAndEnds) {
+  for (bool inPlay : {false, true}) {
+    SCOPED_TRACE(inPlay ? "in play" : "at the title window");
+    OwnXServer x;
+    ASSERT_TRUE(x.up()) << "no X server of its own";
+    ASSERT_TRUE(inPlay ? WritePrefs(dir, "default-settings", {{kSaveOnQuit, 1}})
+                       : WriteSavedGame(dir, 1));
+    Program game(exe, dir);
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    if (inPlay) {
+      ASSERT_TRUE(startPlay(game, title)) << "no play; output:\n" << game.log();
+    }
+    x.end();
+    EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+    EXPECT_NE(game.log().find("Larkhaven: the connection to the display was lost\n"),
+              std::string::npos)
+        << game.log();
+    if (inPlay) {
+      const std::vector<std::uint8_t> f = ReadPrefs(dir);
+      ASSERT_EQ(f.size(), 3150u);
+      EXPECT_GE(IntAt(f, kXM), 1) << "the game played was not saved";
+    } else {
+      ExpectSavedByThisRun(dir);
+    }
+    fs::remove_all(dir / "config");
+  }
+}
+
+// Another client destroys the play window: that is a close request, and the program saves and
+// ends instead of drawing on into nothing or hanging on its way out.
+TEST_F(Ending, APlayWindowDestroyedByAnotherClientSavesAndEnds) {
+  ASSERT_TRUE(WritePrefs(dir, "default-settings", {{kSaveOnQuit, 1}}));
+  Program game(exe, dir);
+  ASSERT_TRUE(game.started());
+  const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  Sleep(500);
+  ASSERT_TRUE(startPlay(game, title)) << "no play; output:\n" << game.log();
+  ASSERT_TRUE(DestroyWindow("Larkhaven", 1920, 1080));
+  EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+  const std::vector<std::uint8_t> f = ReadPrefs(dir);
+  ASSERT_EQ(f.size(), 3150u);
+  EXPECT_GE(IntAt(f, kXM), 1) << "the game played was not saved";
+  EXPECT_TRUE(Windows("^Larkhaven$").empty());
+}
