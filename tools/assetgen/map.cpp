@@ -665,7 +665,7 @@ void MapModel::Paint() {
     double ink[4];
     TextInk(cr, kStationNames[k], ink);
     const double size =
-        std::min((r[2] - 1) / KernedWidth(cr, kStationNames[k]), (r[3] - 1) / (ink[3] - ink[1]));
+        std::min((r[2] + 2) / KernedWidth(cr, kStationNames[k]), (r[3] - 1) / (ink[3] - ink[1]));
     SetFont(cr, true, size);
     Src(cr, rgb8(255, 255, 255));
     KernedText(cr, kStationNames[k], r[0] + r[2] / 2, r[1] + r[3] / 2 - size * (ink[1] + ink[3]) / 2,

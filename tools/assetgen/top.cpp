@@ -371,13 +371,13 @@ Raster PaintHeadLight(const AssetEntry& e) {
     for (int x = 0; x < e.width; ++x) {
       const double across = x + 0.5 - 256, along = y + 0.5;
       const double d = std::hypot(across, along);
-      // The beam leaves a glass about 8 px across at the handle and widens at 14 degrees; a
+      // The beam leaves a glass about 10 px across at the handle and widens at 14 degrees; a
       // round glow about the handle would stand out sideways as a bar across the beam.
-      const double u = across / (4 + along * spread);
+      const double u = across / (5 + along * spread);
       const double cone = std::pow(std::max(0.0, 1 - d / 512), 1.3) * std::exp(-u * u);
-      // Brightest near the lamp; it rises from nothing within 14 px of the handle, which lies on
+      // Brightest near the lamp; it rises from nothing within 16 px of the handle, which lies on
       // the top edge, so no straight edge shows through the glass.
-      double a = Smooth(2, 14, along) * std::min(1.0, cone * (1 + 0.6 * std::exp(-d / 80)));
+      double a = Smooth(2, 16, along) * std::min(1.0, cone * (1 + 0.6 * std::exp(-d / 80)));
       if (x < 2 || y < 2 || x >= e.width - 2 || y >= e.height - 2) a = 0;
       std::uint8_t* p = r.at(x, y);
       p[0] = p[1] = p[2] = 255;
