@@ -296,6 +296,50 @@ void TextInk(cairo_t* cr, const std::string& s, double box[4]) {
   box[3] = e.y_bearing + e.height;
 }
 
+// The glyphs of `s` from the pen at (x, y), each moved by the kerning of the pair it ends;
+// returns the advance of the whole string.
+static double KernedGlyphs(cairo_t* cr, const std::string& s, double x, double y,
+                           std::vector<cairo_glyph_t>& out) {
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(font, x, y, s.c_str(), static_cast<int>(s.size()), &glyphs,
+                                       &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot lay out " + s);
+  out.assign(glyphs, glyphs + count);
+  cairo_glyph_free(glyphs);
+  cairo_matrix_t m;
+  cairo_get_font_matrix(cr, &m);
+  FT_Face face = cairo_ft_scaled_font_lock_face(font);
+  const double perUnit = m.xx / face->units_per_EM;
+  double shift = 0;
+  for (int i = 1; i < count; ++i) {
+    FT_Vector k{0, 0};
+    FT_Get_Kerning(face, static_cast<FT_UInt>(out[i - 1].index),
+                   static_cast<FT_UInt>(out[i].index), FT_KERNING_UNSCALED, &k);
+    shift += k.x * perUnit;
+    out[i].x += shift;
+  }
+  cairo_ft_scaled_font_unlock_face(font);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  return e.x_advance + shift;
+}
+
+double KernedWidth(cairo_t* cr, const std::string& s) {
+  std::vector<cairo_glyph_t> g;
+  return KernedGlyphs(cr, s, 0, 0, g);
+}
+
+void KernedText(cairo_t* cr, const std::string& s, double x, double y, Align align) {
+  std::vector<cairo_glyph_t> g;
+  const double w = KernedGlyphs(cr, s, 0, 0, g);
+  if (align == Align::Centre) x -= w / 2;
+  if (align == Align::Right) x -= w;
+  for (cairo_glyph_t& c : g) c.x += x, c.y += y;
+  cairo_show_glyphs(cr, g.data(), static_cast<int>(g.size()));
+}
+
 // ---- raster post-processing ----
 
 void Bleed(Raster& r) {

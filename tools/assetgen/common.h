@@ -113,6 +113,9 @@ double TextWidth(cairo_t* cr, const std::string& s);
 void Text(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left);
 // The ink box of a string (x0, y0, x1, y1) relative to the pen at the baseline.
 void TextInk(cairo_t* cr, const std::string& s, double box[4]);
+// As TextWidth and Text, with the pairs of letters set closer or wider by the font's kerning.
+double KernedWidth(cairo_t* cr, const std::string& s);
+void KernedText(cairo_t* cr, const std::string& s, double x, double y, Align align = Align::Left);
 
 // Makes every fully transparent pixel take the colour of the nearest opaque one.
 void Bleed(Raster& r);

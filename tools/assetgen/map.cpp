@@ -165,13 +165,23 @@ struct Terrain {
     return true;
   }
 
-  Rgb fields(double x, double y) const {
-    // An irregular patchwork: warped grid cells, each a crop.
+  // The patchwork of the countryside: warped grid cells of 150 x 88, the plot a point lies in
+  // and where in it.
+  struct Plot {
+    int cx, cy;
+    double fx, fy;
+  };
+  Plot plot(double x, double y) const {
     const double wx = x + 40 * (n4.at(x / 200.0, y / 200.0) - 0.5) * 2;
     const double wy = y + 25 * (n4.at(x / 150.0 + 5, y / 150.0) - 0.5) * 2;
     const int cx = static_cast<int>(std::floor(wx / 150)),
               cy = static_cast<int>(std::floor(wy / 88));
-    const double fx = wx - cx * 150.0, fy = wy - cy * 88.0;
+    return {cx, cy, wx - cx * 150.0, wy - cy * 88.0};
+  }
+
+  Rgb fields(double x, double y) const {
+    // Each plot a crop.
+    const auto [cx, cy, fx, fy] = plot(x, y);
     const double kind = n5.lattice(cx, cy);
     Rgb c;
     if (kind < 0.3) {  // pasture
@@ -190,6 +200,35 @@ struct Terrain {
     }
     // Hedgerows along the cell borders.
     const double edge = std::min(std::min(fx, 150 - fx), std::min(fy, 88 - fy));
+    if (edge < 2.2) c = Scale(rgb8(66, 96, 46), 0.85 + 0.3 * n3.at(x / 2.0, y / 2.0));
+    return c;
+  }
+
+  // EsterBurg's gardens take whole plots, more of them the further east, so the town's edge runs
+  // along the hedgerows and not down a straight line.
+  bool gardened(double x, double y) const {
+    const Plot p = plot(x, y);
+    return (p.cx + 0.5) * 150 > 29540 + 320 * (n5.lattice(p.cx + 77, p.cy + 311) - 0.5);
+  }
+
+  // A gardened plot: strips of lawn and vegetable beds, each its own shade, between low hedges,
+  // over a mottled ground; the plot's own hedgerow as in the fields.
+  Rgb gardens(double x, double y) const {
+    const Plot p = plot(x, y);
+    const double sx = x + 6 * (n3.at(x / 40.0, y / 40.0 + 9) - 0.5);
+    const int strip = static_cast<int>(std::floor(sx / 17));
+    const double along = sx - strip * 17.0;
+    const double tone = n5.lattice(strip + 4001, p.cy * 7 + static_cast<int>(p.fy / 30) + 977);
+    Rgb c;
+    if (tone > 0.8) {
+      const double rows = 0.5 + 0.5 * std::sin(y * 2.2);
+      c = Scale(rgb8(122, 100, 72), 0.88 + 0.14 * rows);
+    } else {
+      c = Mix(rgb8(108, 138, 74), rgb8(134, 150, 88), tone / 0.8);
+    }
+    c = Scale(c, 0.86 + 0.24 * n3.fbm(x / 5.0, y / 5.0, 3));
+    if (along < 0.9) c = Scale(c, 0.8);
+    const double edge = std::min(std::min(p.fx, 150 - p.fx), std::min(p.fy, 88 - p.fy));
     if (edge < 2.2) c = Scale(rgb8(66, 96, 46), 0.85 + 0.3 * n3.at(x / 2.0, y / 2.0));
     return c;
   }
@@ -240,10 +279,10 @@ struct Terrain {
     const double hl = hill(fx, fy);
     // Ground: fields in the farmland, meadow and scrub elsewhere.
     const double woods = n1.fbm(fx / 260.0, fy / 260.0 + 3, 4);
-    const bool town = (fx > 29540) || (fx > 1180 && fx < 1820 && fy > 292) ||
+    const bool garden = gardened(fx, fy);
+    const bool town = garden || (fx > 1180 && fx < 1820 && fy > 292) ||
                       (fx > 4900 && fx < 5300 && fy > 300);
-    Rgb ground = fields(fx, fy);
-    if (fx > 29540) ground = Scale(rgb8(118, 138, 84), 0.9 + 0.15 * n3.fbm(fx / 9.0, fy / 9.0, 2));
+    Rgb ground = garden ? gardens(fx, fy) : fields(fx, fy);
     // Summit rocks and the mine's spoil.
     const double rockiness = (fx > 25080 && fx < 25920) ? 0.7 : 0.0;
     if (rockiness > 0) {
@@ -613,14 +652,24 @@ void MapModel::Paint() {
   platform({{28990, 292}, {29315, 292}, {29315, 300.5}, {28990, 300.5}});
   platform({{29430, 292}, {29490, 292}, {29490, 300.5}, {29430, 300.5}});
 
-  // Station houses on the lit rectangles, with their names.
-  SetFont(cr, true, 8);
+  // Station name boards on the lit rectangles: white on near black, since the night tints the
+  // map to 38/255 and leaves no more than that between the lightest and darkest paint; lettered
+  // as large as the board holds, so they read at the smallest zoom step.
   for (int k = 0; k < 8; ++k) {
     const auto r = Lit(kStationHouses[k]);
     FillBox(cr, r[0] - 4, r[1] - 3, r[2] + 8, r[3] + 6, rgb8(150, 140, 122));  // forecourt
-    House(cr, r[0] + 2, r[1], r[2] - 4, r[3] - 1, rgb8(124, 70, 56), true);
-    Src(cr, rgb8(230, 220, 190));
-    Text(cr, kStationNames[k], r[0] + r[2] / 2, r[1] + r[3] / 2 + 3, Align::Centre);
+    FillBox(cr, r[0] - 4, r[1] - 3.5, r[2] + 6, r[3] + 5, rgb8(0, 0, 0), 0.3);
+    RoundRect(cr, r[0] - 2.5, r[1] - 2, r[2] + 5, r[3] + 4, 1.5);
+    FillAndEdge(cr, rgb8(20, 20, 22), rgb8(196, 190, 176), 0.9);
+    SetFont(cr, true, 1);
+    double ink[4];
+    TextInk(cr, kStationNames[k], ink);
+    const double size =
+        std::min((r[2] + 2) / KernedWidth(cr, kStationNames[k]), (r[3] - 1) / (ink[3] - ink[1]));
+    SetFont(cr, true, size);
+    Src(cr, rgb8(255, 255, 255));
+    KernedText(cr, kStationNames[k], r[0] + r[2] / 2, r[1] + r[3] / 2 - size * (ink[1] + ink[3]) / 2,
+               Align::Centre);
   }
 
   // Fuelling installations north of the fuel track: coal stage, water tank, spout.
@@ -654,7 +703,7 @@ void MapModel::Paint() {
   Disc(cr, 16850, 39, 6, rgb8(26, 24, 22));
   for (int k = 0; k < 5; ++k) {
     const double x = 16150 + k * 130, y = 14 + (k % 2) * 6;
-    if (dAt(x, y) < 16) continue;
+    if (dAt(x, y) < 16 || !Free(x - 10, y - 10, 20, 20)) continue;  // clear of the name board
     cairo_arc(cr, x, y, 10, 0, 2 * kPi);
     cairo_pattern_t* p = cairo_pattern_create_radial(x + 3, y + 3, 1, x, y, 10);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.5, 0.48, 0.46);

@@ -155,35 +155,36 @@ Raster PaintFueling(const AssetEntry& e) {
   Src(cr, Scale(timber, 0.65));
   cairo_stroke(cr);
   FillRect(cr, 36, 395, 494, 420, rgb8(130, 124, 116));  // footing
-  // Bunker: vertical boards, px 40-490, py 20-240.
-  cairo_rectangle(cr, 40, 20, 450, 220);
-  FillGradient(cr, 0, 20, 0, 240, {{0, Scale(timber, 1.1)}, {1, Scale(timber, 0.8)}});
+  // Bunker: vertical boards, px 40-490, py 84-240. The side band shows about 350 units above
+  // the rail on a wide screen at every zoom step (py 50 here), so the roof stays below py 66.
+  cairo_rectangle(cr, 40, 84, 450, 156);
+  FillGradient(cr, 0, 84, 0, 240, {{0, Scale(timber, 1.1)}, {1, Scale(timber, 0.8)}});
   for (double x = 44; x < 490; x += 10) {
-    FillRect(cr, x, 22, x + 1.2, 238, dark);
-    FillRect(cr, x + 3 + rng.range(0, 3), 30 + rng.range(0, 150), x + 4 + rng.range(0, 3),
-             40 + rng.range(0, 150), Scale(timber, 0.9));
+    FillRect(cr, x, 86, x + 1.2, 238, dark);
+    FillRect(cr, x + 3 + rng.range(0, 3), 94 + rng.range(0, 100), x + 4 + rng.range(0, 3),
+             104 + rng.range(0, 100), Scale(timber, 0.9));
   }
-  for (double y : {20.0, 130.0, 232.0}) FillRect(cr, 36, y, 494, y + 8, dark);
-  for (double x : {40.0, 260.0, 482.0}) FillRect(cr, x, 20, x + 8, 240, dark);
-  cairo_move_to(cr, 48, 226);
-  cairo_line_to(cr, 256, 138);
-  cairo_line_to(cr, 476, 226);
+  for (double y : {84.0, 160.0, 232.0}) FillRect(cr, 36, y, 494, y + 8, dark);
+  for (double x : {40.0, 260.0, 482.0}) FillRect(cr, x, 84, x + 8, 240, dark);
+  cairo_move_to(cr, 48, 228);
+  cairo_line_to(cr, 256, 168);
+  cairo_line_to(cr, 476, 228);
   cairo_set_line_width(cr, 5);
   Src(cr, dark);
   cairo_stroke(cr);
   // Roof above the bunker.
-  cairo_move_to(cr, 24, 22);
-  cairo_line_to(cr, 60, 2);
-  cairo_line_to(cr, 470, 2);
-  cairo_line_to(cr, 506, 22);
+  cairo_move_to(cr, 24, 86);
+  cairo_line_to(cr, 60, 66);
+  cairo_line_to(cr, 470, 66);
+  cairo_line_to(cr, 506, 86);
   cairo_close_path(cr);
-  FillGradient(cr, 0, 2, 0, 22, {{0, rgb8(110, 108, 112)}, {1, rgb8(70, 68, 72)}});
-  for (double x = 64; x < 470; x += 14) FillRect(cr, x, 3, x + 1, 21, rgb8(56, 54, 58));
+  FillGradient(cr, 0, 66, 0, 86, {{0, rgb8(110, 108, 112)}, {1, rgb8(70, 68, 72)}});
+  for (double x = 64; x < 470; x += 14) FillRect(cr, x, 67, x + 1, 85, rgb8(56, 54, 58));
   // Lettering board.
-  FillRect(cr, 300, 40, 470, 70, rgb8(40, 36, 34));
+  FillRect(cr, 300, 100, 470, 130, rgb8(40, 36, 34));
   SetFont(cr, true, 20);
   Src(cr, rgb8(230, 220, 190));
-  Text(cr, "COAL & WATER", 385, 62, Align::Centre);
+  Text(cr, "COAL & WATER", 385, 122, Align::Centre);
   // Chute from the bunker bottom to its mouth at px 266-295, py 246-290.
   cairo_move_to(cr, 250, 238);
   cairo_line_to(cr, 312, 238);

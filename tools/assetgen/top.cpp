@@ -366,16 +366,18 @@ Raster PaintLamp(const AssetEntry& e) {
 
 Raster PaintHeadLight(const AssetEntry& e) {
   Raster r(e.width, e.height);
+  const double spread = std::tan(14 * kPi / 180);
   for (int y = 0; y < e.height; ++y)
     for (int x = 0; x < e.width; ++x) {
-      const double dx = x + 0.5 - 256, dy = y + 0.5;
-      const double d = std::hypot(dx, dy);
-      const double phi = std::atan2(std::abs(dx), dy) * 180 / kPi;
-      double a = std::pow(std::max(0.0, 1 - d / 512), 1.3) * std::exp(-(phi / 14) * (phi / 14)) +
-                 0.9 * std::exp(-d * d / (2 * 20.0 * 20.0));
-      // The handle lies on the top edge: the glow fades in below it instead of being cut off
-      // there, or every lamp would show a straight line through its apex.
-      a = Smooth(2, 28, dy) * std::min(1.0, a);
+      const double across = x + 0.5 - 256, along = y + 0.5;
+      const double d = std::hypot(across, along);
+      // The beam leaves a glass about 10 px across at the handle and widens at 14 degrees; a
+      // round glow about the handle would stand out sideways as a bar across the beam.
+      const double u = across / (5 + along * spread);
+      const double cone = std::pow(std::max(0.0, 1 - d / 512), 1.3) * std::exp(-u * u);
+      // Brightest near the lamp; it rises from nothing within 16 px of the handle, which lies on
+      // the top edge, so no straight edge shows through the glass.
+      double a = Smooth(2, 16, along) * std::min(1.0, cone * (1 + 0.6 * std::exp(-d / 80)));
       if (x < 2 || y < 2 || x >= e.width - 2 || y >= e.height - 2) a = 0;
       std::uint8_t* p = r.at(x, y);
       p[0] = p[1] = p[2] = 255;
@@ -385,19 +387,21 @@ Raster PaintHeadLight(const AssetEntry& e) {
 }
 
 Raster PaintSmoke(const AssetEntry& e) {
+  // Drawn unfiltered at up to about 5 times its size and stacked hundreds deep, so every texel
+  // shows as a block: the alpha depends on the distance from the centre alone and falls from
+  // full to nothing with no kink, so the stacked puffs blend instead of outlining each other.
   Raster r(e.width, e.height);
-  Noise n(HashName(e.name) & 0xffff);
+  const double R = 15.5;
   for (int y = 0; y < e.height; ++y)
     for (int x = 0; x < e.width; ++x) {
       const double dx = x + 0.5 - 16, dy = y + 0.5 - 16;
-      const double ang = std::atan2(dy, dx);
-      const double lump = 1.5 * (std::sin(ang * 5 + 0.7) * 0.6 + std::sin(ang * 3 - 1.1) * 0.4);
-      const double d = std::hypot(dx, dy) * 15 / (15 + lump);
-      const double a = 255 * std::pow(std::max(0.0, 1 - (d / 15) * (d / 15)), 1.6);
-      const double v = 200 + 15 * (-(dx + dy) / 22) + (n.at(x * 0.4, y * 0.4) - 0.5) * 10;
+      const double t = std::min(1.0, std::hypot(dx, dy) / R);
+      const double a = 255 * (1 - t * t) * (1 - t * t);
+      // Lit from the upper left, by less than one level a texel.
+      const double v = 200 - 12 * (dx + dy) / (2 * R);
       std::uint8_t* p = r.at(x, y);
-      const auto g = static_cast<std::uint8_t>(std::max(185.0, std::min(215.0, v)));
-      p[0] = g, p[1] = g, p[2] = static_cast<std::uint8_t>(std::min(255, g + 3));
+      p[0] = p[1] = static_cast<std::uint8_t>(std::lround(v));
+      p[2] = static_cast<std::uint8_t>(std::lround(v + 3));
       p[3] = static_cast<std::uint8_t>(std::lround(a));
     }
   return r;
