@@ -3,16 +3,55 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace plat {
 
+namespace {
+
+constexpr int kFade = Mixer::kFade;
+
+// The left and right gains a voice is heard at, moving in a straight line to the ones its
+// channel asks for, kFade frames after each new request.
+struct Ramp {
+  float l = 0, r = 0;
+  float toL = 0, toR = 0;
+  float dl = 0, dr = 0;
+  int left = 0;  // frames still to go
+
+  void start(float tl, float tr) {
+    toL = tl, toR = tr;
+    dl = (tl - l) / kFade, dr = (tr - r) / kFade;
+    left = kFade;
+  }
+  void silence() { *this = Ramp{}; }
+  bool silent() const { return l == 0 && r == 0; }
+  // The gains of the next frame; the last step lands on the target exactly.
+  void next() {
+    if (left == 0) return;
+    --left;
+    l = left ? l + dl : toL;
+    r = left ? r + dr : toR;
+  }
+};
+
+}  // namespace
+
 struct Channel {
+  // What the game set, as it asks about it: every command changes these at once.
   const Sound* sound = nullptr;
   bool paused = false;
   bool finished = false;
   double position = 0;  // in source frames
   float volume = 1, pan = 0, rate = 1;
+
+  // What is heard: the voice's gains, and the fall to silence of voices cut off by commands,
+  // mixed ahead of time when they were cut (frames tailAt..kFade-1 still to be heard), so that
+  // nothing here refers to a sound the channel no longer holds.
+  Ramp gains;
+  std::array<float, 2 * kFade> tail{};
+  int tailAt = kFade;
 
   bool active() const { return sound && !paused && !finished; }
 };
@@ -37,45 +76,111 @@ struct Mixer::Impl {
 
 namespace {
 
-// One voice into the accumulator; returns when the block is done or the voice ends.
-void mixVoice(Channel& c, float* acc, int frames) {
-  const Sound& s = *c.sound;
+// The pan law.
+void targetGains(const Channel& c, float& l, float& r) {
+  const float p = std::clamp(c.pan, -1.0f, 1.0f);
+  l = p > 0 ? c.volume * (1 - p) : c.volume;
+  r = p < 0 ? c.volume * (1 + p) : c.volume;
+}
+
+bool playable(const Sound& s) {
+  return s.frames() > 0 && (s.channels == 1 || s.channels == 2);
+}
+
+// Adds `frames` frames of `s` from `at` at the gains of `gains` into `acc`, moving both on.
+// False when a sound that does not loop ends before that, `at` then at its end.
+bool render(const Sound& s, double& at, float rate, Ramp& gains, float* acc, int frames) {
+  // Worked on in locals: the accumulator's floats could otherwise be the gains, as far as the
+  // compiler knows, and every store to it would reload them.
+  Ramp g = gains;
+  double pos = at;
   const std::int64_t n = s.frames();
-  if (n <= 0 || (s.channels != 1 && s.channels != 2)) {
+  const double step = std::max(0.0, static_cast<double>(rate)) * s.rate / Mixer::kRate;
+  const std::int16_t* smp = s.samples.data();
+  const int ch = s.channels;
+
+  for (int f = 0; f < frames;) {
+    // Gains that glide move on at every frame; steady ones hold to the end of the block.
+    g.next();
+    const float gl = g.l, gr = g.r;
+    for (const int end = g.left > 0 ? f + 1 : frames; f < end; ++f) {
+      const std::int64_t i = static_cast<std::int64_t>(pos);
+      const float t = static_cast<float>(pos - static_cast<double>(i));
+      // The frame after the last one is the first when looping, silence otherwise.
+      const std::int64_t j = i + 1 < n ? i + 1 : (s.loop ? 0 : -1);
+      float l0 = smp[i * ch], r0 = smp[i * ch + ch - 1];
+      float l1 = j >= 0 ? smp[j * ch] : 0.0f, r1 = j >= 0 ? smp[j * ch + ch - 1] : 0.0f;
+      const float l = l0 + (l1 - l0) * t;
+      const float r = r0 + (r1 - r0) * t;
+      acc[2 * f] += l * gl;
+      acc[2 * f + 1] += r * gr;
+
+      pos += step;
+      if (pos >= static_cast<double>(n)) {
+        if (!s.loop) {
+          gains = g;
+          at = static_cast<double>(n);
+          return false;
+        }
+        pos = std::fmod(pos, static_cast<double>(n));
+      }
+    }
+  }
+  gains = g;
+  at = pos;
+  return true;
+}
+
+// The channel's voice into the accumulator; returns when the block is done or the voice ends.
+void mixVoice(Channel& c, float* acc, int frames) {
+  if (!playable(*c.sound)) {
     c.finished = true;
     return;
   }
-  const float p = std::clamp(c.pan, -1.0f, 1.0f);
-  const float gl = p > 0 ? c.volume * (1 - p) : c.volume;
-  const float gr = p < 0 ? c.volume * (1 + p) : c.volume;
-  const double step = std::max(0.0, static_cast<double>(c.rate)) * s.rate / Mixer::kRate;
-  const std::int16_t* smp = s.samples.data();
-  const int ch = s.channels;
-  double pos = c.position;
+  if (!render(*c.sound, c.position, c.rate, c.gains, acc, frames)) c.finished = true;
+}
 
-  for (int f = 0; f < frames; ++f) {
-    const std::int64_t i = static_cast<std::int64_t>(pos);
-    const float t = static_cast<float>(pos - static_cast<double>(i));
-    // The frame after the last one is the first when looping, silence otherwise.
-    const std::int64_t j = i + 1 < n ? i + 1 : (s.loop ? 0 : -1);
-    float l0 = smp[i * ch], r0 = smp[i * ch + ch - 1];
-    float l1 = j >= 0 ? smp[j * ch] : 0.0f, r1 = j >= 0 ? smp[j * ch + ch - 1] : 0.0f;
-    const float l = l0 + (l1 - l0) * t;
-    const float r = r0 + (r1 - r0) * t;
-    acc[2 * f] += l * gl;
-    acc[2 * f + 1] += r * gr;
+void mixTail(Channel& c, float* acc, int frames) {
+  const int n = std::min(frames, kFade - c.tailAt);
+  const float* t = c.tail.data() + 2 * c.tailAt;
+  for (int k = 0; k < 2 * n; ++k) acc[k] += t[k];
+  c.tailAt += n;
+}
 
-    pos += step;
-    if (pos >= static_cast<double>(n)) {
-      if (!s.loop) {
-        c.finished = true;
-        c.position = static_cast<double>(n);
-        return;
-      }
-      pos = std::fmod(pos, static_cast<double>(n));
-    }
+// A voice that is being heard is cut off: what it would have played next goes into the tail,
+// falling to silence, and the voice itself goes quiet, to rise again when it plays.
+void fadeOut(Channel& c) {
+  // Nothing heard yet, nothing to fall from.
+  if (!c.active() || c.gains.silent() || !playable(*c.sound)) {
+    c.gains.silence();
+    return;
   }
-  c.position = pos;
+  // The tail still to be heard moves to the front, for the new fall to be added over it.
+  const int pending = kFade - c.tailAt;
+  std::memmove(c.tail.data(), c.tail.data() + 2 * c.tailAt, sizeof(float) * 2 * pending);
+  std::fill(c.tail.begin() + 2 * pending, c.tail.end(), 0.0f);
+  c.tailAt = 0;
+  Ramp fall = c.gains;
+  fall.start(0, 0);
+  double pos = c.position;
+  render(*c.sound, pos, c.rate, fall, c.tail.data(), kFade);
+  c.gains.silence();
+}
+
+// A voice starting to be heard rises from silence to its channel's gains.
+void fadeIn(Channel& c) {
+  float l, r;
+  targetGains(c, l, r);
+  c.gains.silence();
+  c.gains.start(l, r);
+}
+
+// A change of volume or pan glides from the gains heard now.
+void glide(Channel& c) {
+  if (!c.active()) return;
+  float l, r;
+  targetGains(c, l, r);
+  c.gains.start(l, r);
 }
 
 // Below the knee the mix passes untouched: unit gain and the pan law hold exactly. A louder mix
@@ -127,8 +232,10 @@ void Mixer::Impl::limit(int frames) {
 
 void Mixer::Impl::mixBlock(std::int16_t* out, int frames) {
   std::fill(acc.begin(), acc.begin() + 2 * frames, 0.0f);
-  for (auto& c : channels)
+  for (auto& c : channels) {
+    if (c->tailAt < kFade) mixTail(*c, acc.data(), frames);
     if (c->active()) mixVoice(*c, acc.data(), frames);
+  }
   limit(frames);
   for (int k = 0; k < 2 * frames; ++k) out[k] = toSample(acc[k]);
 }
@@ -156,6 +263,7 @@ Channel* Mixer::allocChannel() {
 void Mixer::cueSound(const Sound* s, Channel* c) {
   if (!s || !c) return;
   std::lock_guard g(impl_->lock);
+  fadeOut(*c);
   c->sound = s;
   c->paused = true;
   c->finished = false;
@@ -165,27 +273,34 @@ void Mixer::cueSound(const Sound* s, Channel* c) {
 void Mixer::playSound(const Sound* s, Channel* c) {
   if (!s || !c) return;
   std::lock_guard g(impl_->lock);
+  fadeOut(*c);
   c->sound = s;
   c->paused = false;
   c->finished = false;
   c->position = 0;
+  fadeIn(*c);
 }
 
 void Mixer::pauseChannel(Channel* c) {
   if (!c) return;
   std::lock_guard g(impl_->lock);
-  if (c->sound) c->paused = true;
+  if (!c->sound) return;
+  fadeOut(*c);
+  c->paused = true;
 }
 
 void Mixer::resumeChannel(Channel* c) {
   if (!c) return;
   std::lock_guard g(impl_->lock);
-  if (c->sound && !c->finished) c->paused = false;
+  if (!c->sound || c->finished || !c->paused) return;
+  c->paused = false;
+  fadeIn(*c);
 }
 
 void Mixer::stopChannel(Channel* c) {
   if (!c) return;
   std::lock_guard g(impl_->lock);
+  fadeOut(*c);
   c->sound = nullptr;
   c->paused = false;
   c->finished = false;
@@ -196,12 +311,14 @@ void Mixer::setChannelVolume(Channel* c, float v) {
   if (!c) return;
   std::lock_guard g(impl_->lock);
   c->volume = std::isfinite(v) ? v : 0.0f;
+  glide(*c);
 }
 
 void Mixer::setChannelPan(Channel* c, float p) {
   if (!c) return;
   std::lock_guard g(impl_->lock);
   c->pan = std::isfinite(p) ? std::clamp(p, -1.0f, 1.0f) : 0.0f;
+  glide(*c);
 }
 
 void Mixer::setChannelRate(Channel* c, float r) {

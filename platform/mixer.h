@@ -52,6 +52,11 @@ struct ChannelInfo {
 class Mixer {
  public:
   static constexpr int kRate = 44100;
+  // Frames (2.9 ms) over which a channel's gain moves to a new value. A voice that starts or
+  // resumes rises from silence, one that is paused, stopped, cued again or replaced falls to
+  // silence, and a change of volume or pan glides: cutting a waveform anywhere but at zero
+  // clicks. What the channel reports changes at once; only what is heard takes these frames.
+  static constexpr int kFade = 128;
 
   Mixer();
   ~Mixer();

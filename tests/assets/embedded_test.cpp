@@ -152,6 +152,34 @@ TEST(Embedded, LoopsJoinWithoutAClick) {
   }
 }
 
+TEST(Embedded, SoundsPlayedOnceBeginAndEndAtSilence) {
+  // A sound that does not loop is heard from its first sample to its last: a first or last
+  // sample away from zero is a step from silence, a click. Its first and last samples are zero
+  // but for the dither's last bit, and its first and last millisecond stay below -54 dBFS,
+  // where the codec's smearing of the attack may reach.
+  int oneShots = 0;
+  for (const AssetEntry& e : kAssetCatalogue) {
+    if (!e.isSound() || e.loop) continue;
+    ++oneShots;
+    const plat::Embedded::Entry* f = Files().find(e.name);
+    auto s = plat::decodeSound(f->data, f->size);
+    ASSERT_NE(s, nullptr) << e.name;
+    const std::int64_t n = s->frames(), ms = s->rate / 1000;
+    for (int c = 0; c < s->channels; ++c) {
+      auto at = [&](std::int64_t i) {
+        return std::abs(
+            static_cast<int>(s->samples[static_cast<std::size_t>(i * s->channels + c)]));
+      };
+      EXPECT_LE(at(0), 1) << e.name << " channel " << c << " starts";
+      EXPECT_LE(at(n - 1), 1) << e.name << " channel " << c << " ends";
+      int edges = 0;
+      for (std::int64_t i = 0; i < ms; ++i) edges = std::max({edges, at(i), at(n - 1 - i)});
+      EXPECT_LE(edges, 64) << e.name << " channel " << c;
+    }
+  }
+  EXPECT_EQ(oneShots, 3);  // crash, bell, coupling
+}
+
 // ---- loading at start-up ----
 
 class Loaded : public ::testing::Test {

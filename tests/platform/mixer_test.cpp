@@ -33,12 +33,16 @@ Sound makeSound(std::vector<std::int16_t> samples, int channels = 1, int rate = 
   return s;
 }
 
-// A mono ramp: frame k holds 100·k, so linear interpolation at position p gives 100·p.
-Sound ramp(int frames, int rate = 44100, bool loop = false) {
+// A mono ramp: frame k holds slope·k, so linear interpolation at position p gives slope·p.
+Sound ramp(int frames, int rate = 44100, bool loop = false, int slope = 100) {
   std::vector<std::int16_t> v(frames);
-  for (int k = 0; k < frames; ++k) v[k] = static_cast<std::int16_t>(100 * k);
+  for (int k = 0; k < frames; ++k) v[k] = static_cast<std::int16_t>(slope * k);
   return makeSound(v, 1, rate, loop);
 }
+
+// A voice that starts rises from silence over this many frames; after them it plays at its
+// channel's gains, which is what most tests here look at.
+constexpr int kFade = Mixer::kFade;
 
 struct Frames {
   std::vector<std::int16_t> s;
@@ -53,9 +57,9 @@ Frames mix(Mixer& m, int frames) {
 }
 
 TEST(Mixer, PanLawForMonoAndStereoSources) {
-  const Sound mono = makeSound(std::vector<std::int16_t>(64, 10000), 1);
+  const Sound mono = makeSound(std::vector<std::int16_t>(kFade + 64, 10000), 1);
   std::vector<std::int16_t> lr;
-  for (int k = 0; k < 64; ++k) lr.insert(lr.end(), {10000, -6000});
+  for (int k = 0; k < kFade + 64; ++k) lr.insert(lr.end(), {10000, -6000});
   const Sound stereo = makeSound(lr, 2);
   struct Case {
     const Sound* s;
@@ -74,8 +78,8 @@ TEST(Mixer, PanLawForMonoAndStereoSources) {
     m.setChannelVolume(ch, 0.8f);
     m.setChannelPan(ch, c.pan);
     m.playSound(c.s, ch);
-    const Frames out = mix(m, 8);
-    for (int f = 0; f < 8; ++f) {
+    const Frames out = mix(m, kFade + 8);
+    for (int f = kFade; f < kFade + 8; ++f) {
       EXPECT_NEAR(out.left(f), c.wantL, 1) << "pan " << c.pan << " channels " << c.s->channels;
       EXPECT_NEAR(out.right(f), c.wantR, 1) << "pan " << c.pan << " channels " << c.s->channels;
     }
@@ -88,15 +92,15 @@ TEST(Mixer, RateScalesTheStepWithLinearInterpolation) {
     float rate;
   } cases[] = {{44100, 2.0f}, {44100, 0.5f}, {22050, 1.0f}, {48000, 0.75f}, {11025, 3.0f}};
   for (const Case& c : cases) {
-    const Sound s = ramp(200, c.sourceRate);
+    const Sound s = ramp(1000, c.sourceRate, false, 10);
     Mixer m;
     Channel* ch = m.allocChannel();
     m.setChannelRate(ch, c.rate);
     m.playSound(&s, ch);
-    const Frames out = mix(m, 60);
+    const Frames out = mix(m, kFade + 60);
     const double step = static_cast<double>(c.rate) * c.sourceRate / 44100.0;
-    for (int f = 0; f < 60; ++f) {
-      const double want = 100.0 * f * step;  // the ramp, read between its samples
+    for (int f = kFade; f < kFade + 60; ++f) {
+      const double want = 10.0 * f * step;  // the ramp, read between its samples
       EXPECT_NEAR(out.left(f), want, 1)
           << "rate " << c.rate << " source " << c.sourceRate << " frame " << f;
       EXPECT_EQ(out.left(f), out.right(f));
@@ -105,7 +109,7 @@ TEST(Mixer, RateScalesTheStepWithLinearInterpolation) {
 }
 
 TEST(Mixer, CueStartsPausedAtTheBeginningAndKeepsTheChannelSettings) {
-  const Sound s = ramp(100);
+  const Sound s = ramp(400, 44100, false, 10);
   Mixer m;
   Channel* ch = m.allocChannel();
   m.setChannelVolume(ch, 0.5f);
@@ -123,21 +127,22 @@ TEST(Mixer, CueStartsPausedAtTheBeginningAndKeepsTheChannelSettings) {
   EXPECT_FLOAT_EQ(i.pan, 0.5f);
   EXPECT_FLOAT_EQ(i.rate, 2.0f);
   EXPECT_FALSE(m.channelPlaying(ch));
+  mix(m, kFade);  // the voice that was playing falls silent
   const Frames quiet = mix(m, 4);
   for (std::int16_t v : quiet.s) EXPECT_EQ(v, 0);
 
   // Resumed, it plays from its start with the kept settings: rate 2 reads frames 0, 2, 4 ...
   m.resumeChannel(ch);
   EXPECT_TRUE(m.channelPlaying(ch));
-  const Frames out = mix(m, 3);
-  for (int f = 0; f < 3; ++f) {
-    EXPECT_NEAR(out.left(f), 0.5 * 0.5 * 200 * f, 1);
-    EXPECT_NEAR(out.right(f), 0.5 * 200 * f, 1);
+  const Frames out = mix(m, kFade + 3);
+  for (int f = kFade; f < kFade + 3; ++f) {
+    EXPECT_NEAR(out.left(f), 0.5 * 0.5 * 20 * f, 1);
+    EXPECT_NEAR(out.right(f), 0.5 * 20 * f, 1);
   }
 }
 
 TEST(Mixer, PlayReplacesAPausedVoiceFromTheStartKeepingTheSettings) {
-  const Sound a = ramp(100), b = makeSound(std::vector<std::int16_t>(50, 3000));
+  const Sound a = ramp(100), b = makeSound(std::vector<std::int16_t>(kFade + 50, 3000));
   Mixer m;
   Channel* ch = m.allocChannel();
   m.setChannelVolume(ch, 2.0f);
@@ -147,13 +152,13 @@ TEST(Mixer, PlayReplacesAPausedVoiceFromTheStartKeepingTheSettings) {
   m.playSound(&b, ch);
   EXPECT_TRUE(m.channelPlaying(ch));
   EXPECT_EQ(m.info(ch).sound, &b);
-  const Frames out = mix(m, 2);
-  EXPECT_EQ(out.left(0), 6000);
-  EXPECT_EQ(out.right(1), 6000);
+  const Frames out = mix(m, kFade + 2);
+  EXPECT_EQ(out.left(kFade), 6000);
+  EXPECT_EQ(out.right(kFade + 1), 6000);
 }
 
 TEST(Mixer, PauseHoldsThePositionAndResumeContinuesFromIt) {
-  const Sound s = ramp(100);
+  const Sound s = ramp(400, 44100, false, 10);
   Mixer m;
   Channel* ch = m.allocChannel();
   m.playSound(&s, ch);
@@ -161,15 +166,16 @@ TEST(Mixer, PauseHoldsThePositionAndResumeContinuesFromIt) {
   m.pauseChannel(ch);
   m.pauseChannel(ch);  // idempotent
   EXPECT_FALSE(m.channelPlaying(ch));
+  mix(m, kFade);  // falls silent
   const Frames held = mix(m, 7);
   for (std::int16_t v : held.s) EXPECT_EQ(v, 0);
   EXPECT_EQ(m.info(ch).position, 10);
 
   m.resumeChannel(ch);
   m.resumeChannel(ch);  // already playing: nothing changes
-  const Frames out = mix(m, 3);
-  EXPECT_EQ(out.left(0), 1000);
-  EXPECT_EQ(out.left(2), 1200);
+  const Frames out = mix(m, kFade + 3);
+  EXPECT_EQ(out.left(kFade), 10 * (10 + kFade));
+  EXPECT_EQ(out.left(kFade + 2), 10 * (12 + kFade));
 }
 
 // What the limiter never passes: a full-scale sample, or a wrapped one.
@@ -177,16 +183,17 @@ constexpr int kCeiling = 31785;  // 0.97 of full scale
 
 TEST(Mixer, VolumeAboveOneAmplifiesExactlyBelowTheKnee) {
   // 2.8 x 9000 = 25200 still sits below the limiter's knee (0.8 of full scale).
-  const Sound s = makeSound({9000, -9000, 1000, -1000});
+  const Sound s = makeSound({9000, -9000, 1000, -1000}, 1, 44100, true);
+  static_assert(kFade % 4 == 0);
   Mixer m;
   Channel* ch = m.allocChannel();
   m.setChannelVolume(ch, 2.8f);
   m.playSound(&s, ch);
-  const Frames out = mix(m, 4);
+  const Frames out = mix(m, kFade + 4);
   const int want[] = {25200, -25200, 2800, -2800};
   for (int f = 0; f < 4; ++f) {
-    EXPECT_EQ(out.left(f), want[f]) << f;
-    EXPECT_EQ(out.right(f), want[f]) << f;
+    EXPECT_EQ(out.left(kFade + f), want[f]) << f;
+    EXPECT_EQ(out.right(kFade + f), want[f]) << f;
   }
 }
 
@@ -204,17 +211,19 @@ TEST(Mixer, LoudSamplesAreBentBelowFullScaleInsteadOfClipped) {
   };
   int last = 0;
   for (const Case& c : cases) {
-    const Sound s = makeSound({c.sample});
+    std::vector<std::int16_t> v(kFade + 1, 0);
+    v.back() = c.sample;
+    const Sound s = makeSound(v);
     Mixer m;
-    for (int v = 0; v < c.voices; ++v) {
+    for (int k = 0; k < c.voices; ++k) {
       Channel* ch = m.allocChannel();
       m.setChannelVolume(ch, c.volume);
       m.playSound(&s, ch);
     }
-    const Frames out = mix(m, 1);
+    const Frames out = mix(m, kFade + 1);
     const double in = static_cast<double>(c.sample) * c.volume * c.voices;
-    const int got = out.left(0);
-    EXPECT_EQ(got, out.right(0));
+    const int got = out.left(kFade);
+    EXPECT_EQ(got, out.right(kFade));
     EXPECT_EQ(got > 0, in > 0) << in;
     EXPECT_LE(std::abs(got), kCeiling) << in;
     EXPECT_GT(std::abs(got), 26214) << in;  // louder than the knee: bent, not turned down
@@ -252,6 +261,7 @@ TEST(Mixer, SteadyLoudMixIsTurnedDownWithoutChangingItsShape) {
 
   // When the loud voices stop, the gain comes back to one smoothly, within 0.6 s.
   for (Channel* ch : loud) m.stopChannel(ch);
+  mix(m, kFade);
   const Sound quiet = makeSound(std::vector<std::int16_t>(100, 1000), 1, 44100, true);
   m.playSound(&quiet, m.allocChannel());
   const Frames back = mix(m, 26460);
@@ -328,14 +338,142 @@ TEST(Mixer, LoudestGameMixHasNoSampleAtFullScale) {
   }
 }
 
+// The largest step between two consecutive samples, either side, from frame `from` (its step
+// from the frame before) up to frame `to`.
+int largestStep(const Frames& out, int from, int to) {
+  int most = 0;
+  for (int f = std::max(from, 1); f < to; ++f)
+    most = std::max(
+        {most, std::abs(out.left(f) - out.left(f - 1)), std::abs(out.right(f) - out.right(f - 1))});
+  return most;
+}
+
+// Cutting a waveform in and out anywhere but at zero clicks. Every command that starts, stops or
+// changes what a channel sends to the speakers is given here while a loud tone is at its trough
+// (or, where the tone starts, from its peak), and the mix may step between two samples no more
+// than half again as far as the tone does by itself; within 5 ms it has settled, to silence or
+// to the tone at the channel's gains.
+TEST(Mixer, EdgesRiseAndFallInsteadOfStepping) {
+  // 441 Hz at three quarters of full scale, starting at its peak.
+  constexpr int kPeriod = 100, kLoud = 24576;
+  std::vector<std::int16_t> v(kPeriod);
+  for (int k = 0; k < kPeriod; ++k)
+    v[k] = static_cast<std::int16_t>(std::lrint(kLoud * std::cos(2 * M_PI * k / kPeriod)));
+  const Sound tone = makeSound(v, 1, 44100, true);
+  int own = 0;
+  for (int k = 0; k < kPeriod; ++k) own = std::max(own, std::abs(v[(k + 1) % kPeriod] - v[k]));
+
+  using Commands = std::function<void(Mixer&, Channel*)>;
+  const Commands nothing = [](Mixer&, Channel*) {};
+  const Commands play = [&](Mixer& m, Channel* c) { m.playSound(&tone, c); };
+  struct Case {
+    const char* what;
+    Commands setUp, edge;
+    float left, right;  // the tone's gains once settled
+  } cases[] = {
+      {"played from silence", nothing, play, 1, 1},
+      {"resumed after a pause",
+       [&](Mixer& m, Channel* c) {
+         m.playSound(&tone, c);
+         mix(m, kPeriod / 2);
+         m.pauseChannel(c);
+       },
+       [](Mixer& m, Channel* c) { m.resumeChannel(c); }, 1, 1},
+      {"cued, then resumed", [&](Mixer& m, Channel* c) { m.cueSound(&tone, c); },
+       [](Mixer& m, Channel* c) { m.resumeChannel(c); }, 1, 1},
+      {"paused", play, [](Mixer& m, Channel* c) { m.pauseChannel(c); }, 0, 0},
+      {"stopped", play, [](Mixer& m, Channel* c) { m.stopChannel(c); }, 0, 0},
+      {"cued again while playing", play, [&](Mixer& m, Channel* c) { m.cueSound(&tone, c); }, 0, 0},
+      {"played again while playing", play, play, 1, 1},
+      {"paused, cued and resumed at once", play,
+       [&](Mixer& m, Channel* c) {
+         m.pauseChannel(c);
+         m.cueSound(&tone, c);
+         m.setChannelPan(c, 0);
+         m.resumeChannel(c);
+       },
+       1, 1},
+      {"paused and resumed at once", play,
+       [](Mixer& m, Channel* c) {
+         m.pauseChannel(c);
+         m.resumeChannel(c);
+       },
+       1, 1},
+      {"volume from 1 to 0.1", play, [](Mixer& m, Channel* c) { m.setChannelVolume(c, 0.1f); },
+       0.1f, 0.1f},
+      {"volume from 0.1 to 1",
+       [&](Mixer& m, Channel* c) {
+         m.setChannelVolume(c, 0.1f);
+         m.playSound(&tone, c);
+       },
+       [](Mixer& m, Channel* c) { m.setChannelVolume(c, 1); }, 1, 1},
+      {"panned hard right", play, [](Mixer& m, Channel* c) { m.setChannelPan(c, 1); }, 0, 1},
+  };
+  constexpr int kSettle = Mixer::kRate / 200;
+  for (const Case& c : cases) {
+    Mixer m;
+    Channel* ch = m.allocChannel();
+    c.setUp(m, ch);
+    // Whatever plays is at the tone's trough when the edge comes.
+    Frames out = mix(m, 10 * kPeriod + kPeriod / 2);
+    const int edge = static_cast<int>(out.s.size() / 2);
+    c.edge(m, ch);
+    const Frames after = mix(m, kSettle + 2 * kPeriod);
+    out.s.insert(out.s.end(), after.s.begin(), after.s.end());
+
+    EXPECT_LE(largestStep(out, edge, edge + kSettle), own + own / 2) << c.what;
+    // Settled: the tone repeats at the channel's gains, or silence.
+    int peakL = 0, peakR = 0;
+    for (int f = edge + kSettle; f < edge + kSettle + kPeriod; ++f) {
+      peakL = std::max(peakL, std::abs(out.left(f)));
+      peakR = std::max(peakR, std::abs(out.right(f)));
+      ASSERT_EQ(out.left(f + kPeriod), out.left(f)) << c.what << " frame " << f - edge;
+      ASSERT_EQ(out.right(f + kPeriod), out.right(f)) << c.what << " frame " << f - edge;
+    }
+    EXPECT_NEAR(peakL, c.left * kLoud, 1) << c.what;
+    EXPECT_NEAR(peakR, c.right * kLoud, 1) << c.what;
+  }
+}
+
+// The whistle as the game blows it: cued at start-up at volume 0.975, resumed on every frame
+// while W is held, then paused, rewound and set to pan 0 when its count runs out. Its start and
+// its end step no further than the whistle does between two samples as it sounds.
+TEST(Mixer, WhistleStartsAndEndsNoSteeperThanItSounds) {
+  const auto whistle = gameSound("WhsOgg.ogg", true);
+  ASSERT_NE(whistle, nullptr);
+  constexpr int kFrame = Mixer::kRate / 60;  // one game frame
+  Mixer m;
+  Channel* ch = m.allocChannel();
+  m.cueSound(whistle.get(), ch);
+  m.setChannelVolume(ch, 0.975f);
+  Frames out;
+  for (int frame = 0; frame < 80; ++frame) {
+    if (frame >= 10 && frame < 70) m.resumeChannel(ch);
+    if (frame == 70) {
+      m.pauseChannel(ch);
+      m.cueSound(whistle.get(), ch);
+      m.setChannelPan(ch, 0);
+    }
+    const Frames f = mix(m, kFrame);
+    out.s.insert(out.s.end(), f.s.begin(), f.s.end());
+  }
+  const int on = 10 * kFrame, off = 70 * kFrame, settle = Mixer::kRate / 50;
+  const int body = largestStep(out, on + settle, off);
+  EXPECT_LE(largestStep(out, on, on + settle), body);
+  EXPECT_LE(largestStep(out, off, off + settle), body);
+  for (int f = off + settle; f < off + 2 * settle; ++f) ASSERT_EQ(out.left(f), 0) << f - off;
+}
+
 TEST(Mixer, LoopingVoiceWrapsSeamlessly) {
   const Sound s = makeSound({1000, 2000, 3000, 4000}, 1, 44100, true);
   Mixer m;
   Channel* ch = m.allocChannel();
   m.playSound(&s, ch);
-  const Frames out = mix(m, 10);
+  // Read after the rise; kFade frames are whole loops at rate 1 and at rate 0.5.
+  static_assert(kFade % 8 == 0);
+  const Frames out = mix(m, kFade + 10);
   const int want[] = {1000, 2000, 3000, 4000, 1000, 2000, 3000, 4000, 1000, 2000};
-  for (int f = 0; f < 10; ++f) EXPECT_EQ(out.left(f), want[f]) << f;
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(out.left(kFade + f), want[f]) << f;
   EXPECT_TRUE(m.channelPlaying(ch));
 
   // Between the last frame and the first, interpolation reads across the seam.
@@ -343,9 +481,9 @@ TEST(Mixer, LoopingVoiceWrapsSeamlessly) {
   Channel* h = half.allocChannel();
   half.setChannelRate(h, 0.5f);
   half.playSound(&s, h);
-  const Frames slow = mix(half, 10);
-  EXPECT_EQ(slow.left(7), 2500);  // position 3.5: between 4000 and 1000
-  EXPECT_EQ(slow.left(8), 1000);
+  const Frames slow = mix(half, kFade + 10);
+  EXPECT_EQ(slow.left(kFade + 7), 2500);  // position 3.5: between 4000 and 1000
+  EXPECT_EQ(slow.left(kFade + 8), 1000);
   // Far more than a whole sound per block still lands inside it.
   half.setChannelRate(h, 3.0f);
   mix(half, 1000);
@@ -354,14 +492,18 @@ TEST(Mixer, LoopingVoiceWrapsSeamlessly) {
 }
 
 TEST(Mixer, OneShotVoiceFinishesAndStaysFinished) {
-  const Sound s = makeSound({1000, 2000, 3000, 4000});
+  // 1000 through the rise, then 2000, 3000, 4000 and the end.
+  std::vector<std::int16_t> v(kFade + 1, 1000);
+  v.insert(v.end(), {2000, 3000, 4000});
+  const Sound s = makeSound(v);
   Mixer m;
   Channel* ch = m.allocChannel();
   m.playSound(&s, ch);
-  const Frames out = mix(m, 6);
-  EXPECT_EQ(out.left(3), 4000);
-  EXPECT_EQ(out.left(4), 0);
-  EXPECT_EQ(out.left(5), 0);
+  const Frames out = mix(m, kFade + 6);
+  EXPECT_EQ(out.left(kFade), 1000);
+  EXPECT_EQ(out.left(kFade + 3), 4000);
+  EXPECT_EQ(out.left(kFade + 4), 0);
+  EXPECT_EQ(out.left(kFade + 5), 0);
   EXPECT_FALSE(m.channelPlaying(ch));
   EXPECT_TRUE(m.info(ch).finished);
 
@@ -371,11 +513,12 @@ TEST(Mixer, OneShotVoiceFinishesAndStaysFinished) {
 
   m.playSound(&s, ch);  // an impact played again starts over
   EXPECT_TRUE(m.channelPlaying(ch));
-  EXPECT_EQ(mix(m, 1).left(0), 1000);
+  EXPECT_EQ(m.info(ch).position, 0);
+  EXPECT_EQ(mix(m, kFade + 3).left(kFade + 2), 3000);
 }
 
 TEST(Mixer, CommandsOnEmptyOrNullChannelsAreHarmless) {
-  const Sound s = ramp(10);
+  const Sound s = ramp(kFade + 10);
   Mixer m;
   Channel* empty = m.allocChannel();
   Channel* other = m.allocChannel();
@@ -390,14 +533,14 @@ TEST(Mixer, CommandsOnEmptyOrNullChannelsAreHarmless) {
   EXPECT_EQ(m.info(empty).sound, nullptr);
   EXPECT_FALSE(m.info(empty).paused);
   // The other channel plays on undisturbed.
-  const Frames out = mix(m, 3);
-  EXPECT_EQ(out.left(2), 200);
+  const Frames out = mix(m, kFade + 3);
+  EXPECT_EQ(out.left(kFade + 2), 100 * (kFade + 2));
 
   m.stopChannel(other);
   EXPECT_FALSE(m.channelPlaying(other));
   m.resumeChannel(other);  // a stopped channel has nothing to resume
   EXPECT_FALSE(m.channelPlaying(other));
-  EXPECT_EQ(mix(m, 1).left(0), 0);
+  EXPECT_EQ(mix(m, kFade + 1).left(kFade), 0);
 }
 
 TEST(Mixer, WhistlePausedRecuedAndResumedInOneFrameRestartsFromTheBeginning) {
@@ -413,9 +556,11 @@ TEST(Mixer, WhistlePausedRecuedAndResumedInOneFrameRestartsFromTheBeginning) {
   m.cueSound(&whistle, ch);
   m.setChannelPan(ch, 0);
   m.resumeChannel(ch);
-  const Frames out = mix(m, 2);
-  EXPECT_NEAR(out.left(0), 975, 1);
-  EXPECT_NEAR(out.left(1), 1950, 1);
+  // Once the cut voice has fallen silent, the whistle sounds from its beginning: frame kFade
+  // reads source frame kFade, not three further on.
+  const Frames out = mix(m, kFade + 2);
+  EXPECT_NEAR(out.left(kFade), 975 * (1 + kFade % 6), 1);
+  EXPECT_NEAR(out.left(kFade + 1), 975 * (1 + (kFade + 1) % 6), 1);
 }
 
 TEST(Mixer, SameSoundOnSeveralChannelsKeepsSeparatePositions) {
@@ -424,11 +569,11 @@ TEST(Mixer, SameSoundOnSeveralChannelsKeepsSeparatePositions) {
   Channel* a = m.allocChannel();
   Channel* b = m.allocChannel();
   m.playSound(&s, a);
-  mix(m, 10);
+  mix(m, kFade);
   m.playSound(&s, b);
   const Frames out = mix(m, 1);
-  EXPECT_EQ(out.left(0), 1000);  // a at frame 10 plus b at frame 0
-  EXPECT_EQ(m.info(a).position, 11);
+  EXPECT_EQ(out.left(0), 100 * (kFade % 100));  // a at frame kFade plus b at frame 0
+  EXPECT_EQ(m.info(a).position, (kFade + 1) % 100);
   EXPECT_EQ(m.info(b).position, 1);
 }
 
@@ -500,7 +645,7 @@ TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
     const char* driver;
     const char* alsaDevice;
   } cases[] = {{"no-such-driver", nullptr}, {"alsa", "lk_no_such_device"}};
-  const Sound s = ramp(50);
+  const Sound s = ramp(kFade + 50);
   for (const Case& c : cases) {
     ScopedEnv driver("SDL_AUDIODRIVER", c.driver), device("AUDIODEV", c.alsaDevice);
     Mixer m;
@@ -515,7 +660,7 @@ TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
     Channel* ch = m.allocChannel();
     m.playSound(&s, ch);
     EXPECT_TRUE(m.channelPlaying(ch));
-    EXPECT_EQ(mix(m, 2).left(1), 100);
+    EXPECT_EQ(mix(m, kFade + 2).left(kFade + 1), 100 * (kFade + 1));
     m.closeDevice();
   }
 }
@@ -562,7 +707,7 @@ TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
     got.resize(static_cast<std::size_t>(in.gcount()) / 2);
     first = 0;
     while (first < got.size() / 2 && got[2 * first] == 0 && got[2 * first + 1] == 0) ++first;
-    return first + 1024 < got.size() / 2;
+    return first + kFade + 1024 < got.size() / 2;
   };
   const Sound s = makeSound({3000, -3000}, 1, 44100, true);
   {
@@ -571,15 +716,15 @@ TEST(MixerDevice, DeviceDeliversTheMixAsSixteenBitStereo) {
     m.setChannelPan(ch, 0.5f);
     m.playSound(&s, ch);
     ASSERT_TRUE(m.openDevice());
-    // Wait (bounded) until 1024 frames of the mix have been written.
+    // Wait (bounded) until the rise and 1024 frames of the mix have been written.
     for (int k = 0; k < 400 && !read(); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     m.closeDevice();
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(read()) << got.size() / 2 << " frames read, the first sound at " << first;
-  // Frames alternate +3000 / -3000; the left is halved by the pan.
-  for (std::size_t f = 0; f < 1024; ++f) {
+  // After the rise, frames alternate +3000 / -3000; the left is halved by the pan.
+  for (std::size_t f = kFade; f < kFade + 1024; ++f) {
     const int sign = f % 2 ? -1 : 1;
     ASSERT_EQ(got[2 * (first + f)], sign * 1500) << f;
     ASSERT_EQ(got[2 * (first + f) + 1], sign * 3000) << f;

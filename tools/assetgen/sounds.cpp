@@ -166,6 +166,16 @@ std::vector<float> Finish(std::vector<Buf>& ch, double db, std::int64_t frames) 
   return Interleave(ch, frames);
 }
 
+// A sound played once starts at silence, or its first sample clicks: it comes `lead` seconds
+// late, rising over its first `rise` seconds, and its last `lead` seconds, silent, are dropped.
+// The lead is silence the codec can keep: it smears an attack over a few milliseconds before it.
+void StartFromSilence(Buf& b, double rate, double lead, double rise) {
+  const auto late = static_cast<std::size_t>(std::lround(lead * rate));
+  b.insert(b.begin(), late, 0.0);
+  b.resize(b.size() - late);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] *= Smooth(lead, lead + rise, i / rate);
+}
+
 // Fades to silence between t0 and t1 seconds.
 void FadeOut(Buf& b, double rate, double t0, double t1) {
   for (std::size_t i = 0; i < b.size(); ++i) b[i] *= 1 - Smooth(t0, t1, i / rate);
@@ -250,7 +260,10 @@ std::vector<float> SynthCrash(const AssetEntry& e) {
     }
   }
   // Nothing after 2.6 s.
-  for (Buf& b : ch) FadeOut(b, rate, 2.5, 2.65);
+  for (Buf& b : ch) {
+    StartFromSilence(b, rate, 0.003, 0.003);
+    FadeOut(b, rate, 2.5, 2.65);
+  }
   return Finish(ch, -1.2, e.frames);
 }
 
@@ -415,7 +428,10 @@ std::vector<float> SynthCoupling(const AssetEntry& e) {
     AddAt(ch[c], buffer, static_cast<long>(0.06 * rate) + d, 0.5, false);
     AddAt(ch[c], thud, 0, 1.2, false);
   }
-  for (Buf& b : ch) FadeOut(b, rate, 0.3, 0.4);
+  for (Buf& b : ch) {
+    StartFromSilence(b, rate, 0.003, 0.003);
+    FadeOut(b, rate, 0.3, 0.4);
+  }
   return Finish(ch, -9.7, e.frames);
 }
 
