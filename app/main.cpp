@@ -31,12 +31,13 @@ int Run() {
   plat::GLGraphics gfx;
   plat::SDLInput input(gfx);
   plat::GtkGui gui;
+  // Before the mixer, so that the sounds outlive the audio device pulling from them.
+  Assets assets;
   plat::Mixer mixer;
   mixer.openDevice();  // no audio device means silence
   plat::DiskFiles files;
   plat::SystemClock clock;
   plat::Random rng;
-  Assets assets;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
   // Ends before the game it saves: once the run unwinds there is nothing more to save.
