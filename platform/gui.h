@@ -123,7 +123,6 @@ class Gui {
   // An embedded web view. It loads nothing from the network: it shows the game's own pages, given
   // as HTML text, and local addresses such as about:blank.
   virtual Gadget* createHtmlView(int x, int y, int w, int h, Gadget* parent) = 0;
-  virtual void htmlViewGo(Gadget* view, const std::string& url) = 0;
   virtual void htmlViewShow(Gadget* view, const std::string& html) = 0;
   virtual void setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) = 0;
 

@@ -262,10 +262,6 @@ Gadget* ScriptedGui::createHtmlView(int x, int y, int w, int h, Gadget* parent) 
   return make(Kind::HtmlView, parent, x, y, w, h);
 }
 
-void ScriptedGui::htmlViewGo(Gadget* view, const std::string& url) {
-  live(view)->url = url;
-}
-
 void ScriptedGui::htmlViewShow(Gadget* view, const std::string& html) {
   live(view)->html = html;
 }

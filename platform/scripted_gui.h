@@ -38,7 +38,6 @@ class ScriptedGui final : public Gui {
     int selected = -1;
     float hz = 0;
     bool running = false;
-    std::string url;   // web views: the address gone to
     std::string html;  // web views: the page shown
     Edge layout[4] = {Edge::Free, Edge::Free, Edge::Free, Edge::Free};
     bool fitted = false;
@@ -105,7 +104,6 @@ class ScriptedGui final : public Gui {
   Gadget* scrollPanelClient(Gadget* scrollPanel) override;
   void fitScrollPanelClient(Gadget* scrollPanel) override;
   Gadget* createHtmlView(int x, int y, int w, int h, Gadget* parent) override;
-  void htmlViewGo(Gadget* view, const std::string& url) override;
   void htmlViewShow(Gadget* view, const std::string& html) override;
   void setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) override;
   Gadget* createTimer(float hz, Gadget* window) override;

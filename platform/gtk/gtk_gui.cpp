@@ -35,7 +35,6 @@ struct WebKit {
   GType (*viewType)();
   GType (*settingsType)();
   void (*loadHtml)(WebKitWebView*, const gchar*, const gchar*);
-  void (*loadUri)(WebKitWebView*, const gchar*);
   const gchar* (*uri)(WebKitWebView*);
   void (*ignore)(WebKitPolicyDecision*);
   WebKitNavigationAction* (*navigationAction)(WebKitNavigationPolicyDecision*);
@@ -57,7 +56,6 @@ struct WebKit {
       sym(api->viewType, "webkit_web_view_get_type");
       if (api) sym(api->settingsType, "webkit_settings_get_type");
       if (api) sym(api->loadHtml, "webkit_web_view_load_html");
-      if (api) sym(api->loadUri, "webkit_web_view_load_uri");
       if (api) sym(api->uri, "webkit_web_view_get_uri");
       if (api) sym(api->ignore, "webkit_policy_decision_ignore");
       if (api)
@@ -802,11 +800,6 @@ Gadget* GtkGui::createHtmlView(int x, int y, int w, int h, Gadget* parent) {
   gtk_widget_set_size_request(n->outer, w, h);
   Impl::place(n);
   return n;
-}
-
-void GtkGui::htmlViewGo(Gadget* view, const std::string& url) {
-  Node* n = p_->live(view);
-  if (n->webkit) n->webkit->loadUri(reinterpret_cast<WebKitWebView*>(n->target), url.c_str());
 }
 
 void GtkGui::htmlViewShow(Gadget* view, const std::string& html) {

@@ -51,7 +51,6 @@ class GtkGui final : public Gui {
   Gadget* scrollPanelClient(Gadget* scrollPanel) override;
   void fitScrollPanelClient(Gadget* scrollPanel) override;
   Gadget* createHtmlView(int x, int y, int w, int h, Gadget* parent) override;
-  void htmlViewGo(Gadget* view, const std::string& url) override;
   void htmlViewShow(Gadget* view, const std::string& html) override;
   void setGadgetLayout(Gadget* g, Edge left, Edge right, Edge top, Edge bottom) override;
   Gadget* createTimer(float hz, Gadget* window) override;

@@ -377,7 +377,6 @@ TEST(DonationWindow, WebViewOverTheWholeWindowAndEveryWayOutEnds) {
       for (plat::Edge e : view->layout) EXPECT_EQ(e, plat::Edge::Aligned);
       // Our own page, shown as it is: nothing is fetched from an address.
       EXPECT_EQ(view->html, DonationPage());
-      EXPECT_EQ(view->url, "");
       EXPECT_NE(view->html.find("free to play"), std::string::npos);
       EXPECT_EQ(view->html.find("://"), std::string::npos);  // no address anywhere
     });

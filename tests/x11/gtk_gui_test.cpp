@@ -2,6 +2,7 @@
 // GDK key events delivered to the window, the close box through a delete request.
 #include "platform/gtk/gtk_gui.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 // clang-format off
@@ -439,6 +440,18 @@ std::string ViewText(Gadget* view, const char* property) {
   return out;
 }
 
+// What a link followed or an address dropped on the view would do: the web view library's own
+// navigation, from the copy the GUI loaded.
+void GoTo(Gadget* view, const char* address) {
+  void* lib = dlopen("libwebkit2gtk-4.1.so.0", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr) << "the web view library is not loaded";
+  using LoadUri = void (*)(GtkWidget*, const char*);
+  const auto load = reinterpret_cast<LoadUri>(dlsym(lib, "webkit_web_view_load_uri"));
+  ASSERT_NE(load, nullptr);
+  load(Gui().widget(view), address);
+  dlclose(lib);
+}
+
 TEST(GtkGui, AWebViewShowsAPageGivenAsTextAndGoesNowhereOutside) {
   TestWindow t(500, 400);
   auto& gui = t.gui;
@@ -456,7 +469,7 @@ TEST(GtkGui, AWebViewShowsAPageGivenAsTextAndGoesNowhereOutside) {
   // own address, which is not ours and fetches what it names from anywhere.
   for (const char* away : {"http://127.0.0.1:9/",
                            "data:text/html,<title>Theirs</title><img src='http://127.0.0.1:9/'>"}) {
-    gui.htmlViewGo(view, away);
+    GoTo(view, away);
     RunUntil([] { return false; }, 1500);
     EXPECT_EQ(ViewText(view, "uri"), "about:blank") << away;
     EXPECT_EQ(ViewText(view, "title"), "Ours") << away;
@@ -473,7 +486,6 @@ TEST(GtkGui, WithoutTheWebViewLibraryAWebViewIsANoticeThatSaysSo) {
   auto& gui = t.gui;
   Gadget* view = gui.createHtmlView(0, 0, 500, 400, t.win);
   gui.htmlViewShow(view, "<p>Free</p>");
-  gui.htmlViewGo(view, "about:blank");
   t.show();
   ASSERT_TRUE(GTK_IS_LABEL(gui.widget(view)));
   const std::string text = gtk_label_get_text(GTK_LABEL(gui.widget(view)));
@@ -489,7 +501,7 @@ TEST(GtkGui, AnchoredWebViewFollowsTheWindow) {
   Gadget* view = gui.createHtmlView(0, 0, gui.clientWidth(t.win), gui.clientHeight(t.win), t.win);
   gui.setGadgetLayout(view, plat::Edge::Aligned, plat::Edge::Aligned, plat::Edge::Aligned,
                       plat::Edge::Aligned);
-  gui.htmlViewGo(view, "about:blank");
+  gui.htmlViewShow(view, "<p>Free</p>");
   t.show();
   gtk_window_resize(GTK_WINDOW(gui.widget(t.win)), 700, 600);
   EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(gui.widget(view)) == 700; }));
