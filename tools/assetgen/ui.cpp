@@ -433,24 +433,24 @@ Raster PaintTitleEngine(const AssetEntry& e) {
   }
   cairo_rectangle(cr, 0, rail, e.width, 4);
   FillGradient(cr, 0, rail, 0, rail + 4, {{0, rgb8(200, 200, 206)}, {1, rgb8(90, 90, 96)}});
-  // Smoke blown back from the stack along the boiler: many overlapping puffs, each fading
-  // from its middle to nothing at its edge, widening and thinning as they drift.
+  // Smoke blown back from the stack and down along the boiler: many overlapping puffs, each
+  // fading from its middle to nothing at its edge, growing and thinning as they drift. Their
+  // tops sink as fast as they grow, so the trail never rises above the chimney's mouth.
   Canvas smoke(e.width, e.height);
   cairo_t* sc = smoke.cr();
   Rng rng(e.name);
   const double sx = ox + s * (335 - 256), sy = rail + s * (66 - 251);
-  for (int k = 40; k >= 0; --k) {
-    const double t = k / 40.0;
-    const double r = 6 + 15 * t;
-    const double px = sx - 4 - 190 * t + rng.range(-2, 2);
-    // The top of every puff stays at row 42 or below.
-    const double py = std::max(42 + r, sy - 2 + 10 * t + rng.range(-1.5, 1.5));
-    const double a = 0.30 * (1 - 0.75 * t);
+  for (int k = 60; k >= 0; --k) {
+    const double t = k / 60.0;
+    const double r = 6 + 12 * t;
+    const double px = sx - 4 - 210 * t + rng.range(-2, 2);
+    const double py = std::max(44 + r, sy + 2 + 16 * t + 3 * std::sin(t * 9) + rng.range(-1, 1));
+    const double a = 0.34 * (1 - 0.7 * t);
     cairo_pattern_t* p = cairo_pattern_create_radial(px, py, 0, px, py, r);
     for (int i = 0; i <= 8; ++i) {
       const double u = i / 8.0;
-      const double fall = std::exp(-3.2 * u * u) * (1 - u * u);  // 1 in the middle, 0 at r
-      const double g = 0.80 - 0.10 * t;
+      const double fall = std::exp(-3 * u * u) * (1 - u * u);  // 1 in the middle, 0 at r
+      const double g = 0.78 - 0.12 * t;
       cairo_pattern_add_color_stop_rgba(p, u, g, g, g + 0.02, a * fall);
     }
     cairo_arc(sc, px, py, r, 0, 2 * kPi);
