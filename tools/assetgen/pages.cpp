@@ -191,7 +191,8 @@ const Para kHelp[] = {
      "Larkhaven is a steam railway on a long strip of country between the harbour town of "
      "WestPort in the west and the old city of EsterBurg in the east. You drive one of three "
      "steam engines, couple and uncouple cars with the mouse, work the switches and turntables, "
-     "keep your engine supplied with water, coal and sand, and deliver cars or mail on time."},
+     "keep your engine supplied with water, coal and sand, and deliver lettered cars, or the "
+     "mail on time."},
     {Para::Body,
      "The play screen has three bands. At the top is the map: the railway seen from above, with "
      "its trains, switches, signals and stations, scrolling along with your train. In the middle "
@@ -223,9 +224,9 @@ const Para kHelp[] = {
      "THROTTLE: the notch times ten, 10 to 100; green while it drives the engine forward, red "
      "while it drives it backward (tender first), grey at 0."},
     {Para::Bullet,
-     "SPEED: in miles or kilometres an hour; green forward, red backward. Above 49 miles an "
-     "hour with the line ahead turning sharply, the box turns red with yellow figures: slow "
-     "down."},
+     "SPEED: in miles or kilometres an hour; green forward, red backward, grey at a "
+     "standstill. Above 49 miles an hour with the line ahead turning sharply, the box turns red "
+     "with yellow figures: slow down."},
     {Para::Bullet,
      "PRESSURE: the boiler pressure the engine works at, in psi; 120 while the robot drives, 0 "
      "without water or coal."},
@@ -275,8 +276,8 @@ const Para kHelp[] = {
      "places to leave engines you do not need."},
     {Para::Heading, "Fuelling"},
     {Para::Body,
-     "Seven fuelling points, each with a coaling tower, stand along the line, one near every "
-     "station but Summit. Stop with the tender under the chute: while you stand there, water, "
+     "Seven fuelling points, each with a coaling tower, stand along the line: by the "
+     "roundhouses at both ends and at every station between but Summit. Stop with the tender under the chute: while you stand there, water, "
      "coal and sand are refilled and the coal can be heard pouring. With fixed amounts every "
      "engine is kept full; with variable levels (always in Dispatcher) the engines you drive "
      "use water and coal as they work, and sand while sanding. F gives an emergency top-up "
@@ -327,8 +328,8 @@ const Para kHelp[] = {
     {Para::Body,
      "With day and night on the clock runs, a whole day in 72 minutes, and the light fades "
      "toward night: then the headlights, tail lamps, station lamps and the windows of the "
-     "coaches light up, and L lights a hand lantern at the pointer while your train stands. In "
-     "free play, hold C to move the clock on. In snow and rain the wheels grip less and deep "
+     "coaches light up, and L lights a hand lantern at the pointer while your train is nearly "
+     "stopped. In free play, hold C to move the clock on. In snow and rain the wheels grip less and deep "
      "snow drags at the engine; a veil over the map shows the weather."},
     {Para::Heading, "Crashes"},
     {Para::Body,
@@ -340,10 +341,10 @@ const Para kHelp[] = {
     {Para::Bullet, "WestPort: the western terminal by the harbour, with yard and roundhouse."},
     {Para::Bullet, "SmallVille: a town on the main line, with goods spurs."},
     {Para::Bullet, "LittleTon: on the siding along the top of the map."},
-    {Para::Bullet, "LakeShore: by the lake, where the main line runs across the map."},
+    {Para::Bullet, "LakeShore: by the lake, where the main line crosses the map on a slant."},
     {Para::Bullet, "LostMine: on the mine branch along the top of the map, with an ore spur."},
     {Para::Bullet, "RiverFront: east of the river bridge, with a yard."},
-    {Para::Bullet, "Summit: on high ground, with two spurs climbing to the top of the map."},
+    {Para::Bullet, "Summit: on high ground, with two spurs running to the top of the map."},
     {Para::Bullet, "EsterBurg: the eastern terminal, with yard and roundhouse."},
     {Para::Body, "Have a good journey!"},
 };
@@ -384,7 +385,7 @@ void DrawHelp(Page& pg, double width) {
     Src(cr, rgb8(30, 26, 22));
     switch (p.kind) {
       case Para::Heading:
-        y += 30;
+        y += 28;
         SetFont(cr, true, 23);
         Src(cr, rgb8(110, 40, 20));
         pg.Line(p.text, left, y);
