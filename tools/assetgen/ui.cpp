@@ -442,9 +442,9 @@ Raster PaintTitleEngine(const AssetEntry& e) {
   const double sx = ox + s * (335 - 256), sy = rail + s * (66 - 251);
   for (int k = 60; k >= 0; --k) {
     const double t = k / 60.0;
-    const double r = 6 + 12 * t;
-    const double px = sx - 4 - 210 * t + rng.range(-2, 2);
-    const double py = std::max(44 + r, sy + 2 + 16 * t + 3 * std::sin(t * 9) + rng.range(-1, 1));
+    const double r = 7 + 15 * t;
+    const double px = sx - 4 - 220 * t + rng.range(-2, 2);
+    const double py = std::max(44 + r, sy + 3 + 19 * t + 3 * std::sin(t * 9) + rng.range(-1, 1));
     const double a = 0.34 * (1 - 0.7 * t);
     cairo_pattern_t* p = cairo_pattern_create_radial(px, py, 0, px, py, r);
     for (int i = 0; i <= 8; ++i) {
