@@ -118,7 +118,7 @@ class BarRig {
     const int ddd = d * 111, dddd = d * 1111;
     g.POWER[1] = 1;
     g.PB[1] = static_cast<float>(ddd);
-    g.CLOK = 60;                                  // 16 o'clock: two digits
+    g.CLOK = 60;                                 // 16 o'clock: two digits
     g.SCHED = static_cast<float>(ddd * 10 + 5);  // four digits
     g.FPS = std::to_string(ddd);
     g.SCORE = -dddd;
@@ -157,8 +157,7 @@ class BarRig {
       switch (c.kind) {
         case DrawCall::Text: {
           const Rect i = Ink(*c.state.font, c.text);
-          out.items.push_back(
-              {px(c.x, i.x0), py(c.y, i.y0), px(c.x, i.x1), py(c.y, i.y1), c.text});
+          out.items.push_back({px(c.x, i.x0), py(c.y, i.y0), px(c.x, i.x1), py(c.y, i.y1), c.text});
           break;
         }
         case DrawCall::Rect: {
@@ -202,7 +201,8 @@ class BarRig {
 };
 
 const char* BarName(int gameMode) {
-  return gameMode == 1 ? "Grafix/DataBarX.png" : (gameMode == 2 ? "Grafix/DataBarY.png" : "Grafix/DataBarZ.png");
+  return gameMode == 1 ? "Grafix/DataBarX.png"
+                       : (gameMode == 2 ? "Grafix/DataBarY.png" : "Grafix/DataBarZ.png");
 }
 
 double Lum(const plat::Decoded& d, int x, int y) {
@@ -286,8 +286,8 @@ TEST(DataBarFit, BoxesStandApartAndClearOfTheEndPlates) {
       } else {
         for (const ag::BarField& f : lay.fields) found |= inside(f.box, 1.5);
       }
-      ASSERT_TRUE(found) << r.what << " at " << r.x0 << ".." << r.x1 << ", " << r.y0 << ".."
-                         << r.y1 << " is in no " << (warning ? "plate" : "box");
+      ASSERT_TRUE(found) << r.what << " at " << r.x0 << ".." << r.x1 << ", " << r.y0 << ".." << r.y1
+                         << " is in no " << (warning ? "plate" : "box");
     }
   });
 #endif

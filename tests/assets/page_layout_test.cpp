@@ -97,8 +97,9 @@ TEST(HelpPicture, CaptionCardCalloutsAndCarsAreWholeAndApart) {
   for (std::size_t i = 0; i + 1 < h.topCars.size(); ++i) {
     const auto &e = h.topCars[i], &w = h.topCars[i + 1];  // engine first, heading east
     const double r = 3.14159265358979 / 180;
-    const double gap = Dist(e.x - e.half * std::cos(e.heading * r), e.y - e.half * std::sin(e.heading * r),
-                            w.x + w.half * std::cos(w.heading * r), w.y + w.half * std::sin(w.heading * r));
+    const double gap =
+        Dist(e.x - e.half * std::cos(e.heading * r), e.y - e.half * std::sin(e.heading * r),
+             w.x + w.half * std::cos(w.heading * r), w.y + w.half * std::sin(w.heading * r));
     EXPECT_NEAR(gap, 12, 1) << "between cars " << i << " and " << i + 1;
   }
 
@@ -144,8 +145,8 @@ TEST(HelpPicture, EachPointerEndsAtWhatItsCalloutNames) {
         bool found = false;
         for (int x = static_cast<int>(mx) - 4; x <= mx + 4; ++x)
           for (int t = 2; t < kTracks; ++t)
-            found |= rail(x, t) != 0 && rail(x - 1, t) == 0 && std::abs(rail(x, t) - rail(x, 1)) < 3 &&
-                     std::abs(my - rail(x, 1)) < 4;
+            found |= rail(x, t) != 0 && rail(x - 1, t) == 0 &&
+                     std::abs(rail(x, t) - rail(x, 1)) < 3 && std::abs(my - rail(x, 1)) < 4;
         EXPECT_TRUE(found) << "ends at map " << mx << ", " << my << ", at no switch";
         EXPECT_LT(c.endY, h.mapBand.y1);
         break;
@@ -156,8 +157,12 @@ TEST(HelpPicture, EachPointerEndsAtWhatItsCalloutNames) {
         double best = 1e9;
         for (std::size_t i = 0; i + 1 < h.topCars.size(); ++i) {
           const auto &e = h.topCars[i], &w = h.topCars[i + 1];
-          const double gx = (e.x - e.half * std::cos(e.heading * r) + w.x + w.half * std::cos(w.heading * r)) / 2,
-                       gy = (e.y - e.half * std::sin(e.heading * r) + w.y + w.half * std::sin(w.heading * r)) / 2;
+          const double gx = (e.x - e.half * std::cos(e.heading * r) + w.x +
+                             w.half * std::cos(w.heading * r)) /
+                            2,
+                       gy = (e.y - e.half * std::sin(e.heading * r) + w.y +
+                             w.half * std::sin(w.heading * r)) /
+                            2;
           best = std::min(best, Dist(mx, my, gx, gy));
         }
         EXPECT_LT(best, 3) << "ends " << best << " map units from a gap between cars";

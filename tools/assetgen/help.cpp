@@ -67,8 +67,7 @@ double Heading(int x, int track) {
 double SwitchAfter(int from, int to) {
   for (int x = from; x < to; ++x)
     for (int t = 2; t < kTracks; ++t)
-      if (Rail(x, t) != 0 && Rail(x - 1, t) == 0 && std::abs(Rail(x, t) - Rail(x, 1)) < 3)
-        return x;
+      if (Rail(x, t) != 0 && Rail(x - 1, t) == 0 && std::abs(Rail(x, t) - Rail(x, 1)) < 3) return x;
   throw std::runtime_error("LK4Help: no switch ahead of the train");
 }
 
@@ -165,9 +164,11 @@ HelpLayout HelpPictureLayout() {
   // The coupler gap between the first two coaches, and the next switch ahead of the engine.
   const HelpLayout::TopCar &west = h.topCars[3], &east = h.topCars[2];
   const double gapX = (west.x + west.half * std::cos(west.heading * kPi / 180) + east.x -
-                       east.half * std::cos(east.heading * kPi / 180)) / 2,
+                       east.half * std::cos(east.heading * kPi / 180)) /
+                      2,
                gapY = (west.y + west.half * std::sin(west.heading * kPi / 180) + east.y -
-                       east.half * std::sin(east.heading * kPi / 180)) / 2;
+                       east.half * std::sin(east.heading * kPi / 180)) /
+                      2;
   const double sw = SwitchAfter(static_cast<int>(h.topCars[0].x) + 40,
                                 static_cast<int>(h.mapX0 + h.width / h.mapScale) - 40);
 
@@ -196,8 +197,8 @@ HelpLayout HelpPictureLayout() {
        "Point between two cars in the map. Red cross: click to couple. Yellow ring: click to "
        "uncouple.",
        280, 12, 240, Callout::CarGap},
-      {"Switches", "Up / Down arrow: take the upper / lower branch at the next switch.", 540,
-       12, 220, Callout::Switch},
+      {"Switches", "Up / Down arrow: take the upper / lower branch at the next switch.", 540, 12,
+       220, Callout::Switch},
       {"Scrolling and zoom",
        "Rest the pointer at a screen edge to scroll the map or the side view. Page Up / Page "
        "Down: zoom.",
@@ -210,8 +211,8 @@ HelpLayout HelpPictureLayout() {
        "Water, coal and sand left, grade, switch choice, brake, engine, throttle, speed, "
        "pressure, clock and frames.",
        300, 340, 250, Callout::DataBar},
-      {"Crashes", "Enter: rewind to just before a crash. Escape: back to the title window.",
-       600, 340, 260, Callout::None},
+      {"Crashes", "Enter: rewind to just before a crash. Escape: back to the title window.", 600,
+       340, 260, Callout::None},
   };
   for (const Note& n : notes) {
     Callout c;

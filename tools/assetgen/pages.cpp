@@ -1,12 +1,13 @@
 // The help and controls pages of the title window: text with the game's own pictures, laid out
 // line by line so that every line and picture is known and none covers another.
+#include "pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "pages.h"
 #include "painters.h"
 
 namespace ag {
@@ -277,8 +278,9 @@ const Para kHelp[] = {
     {Para::Heading, "Fuelling"},
     {Para::Body,
      "Seven fuelling points, each with a coaling tower, stand along the line: by the "
-     "roundhouses at both ends and at every station between but Summit. Stop with the tender under the chute: while you stand there, water, "
-     "coal and sand are refilled and the coal can be heard pouring. With fixed amounts every "
+     "roundhouses at both ends and at every station between but Summit. Stop with the tender "
+     "under the chute: while you stand there, water, coal and sand are refilled and the coal "
+     "can be heard pouring. With fixed amounts every "
      "engine is kept full; with variable levels (always in Dispatcher) the engines you drive "
      "use water and coal as they work, and sand while sanding. F gives an emergency top-up "
      "when your engine stands with no water or coal left."},
@@ -329,7 +331,8 @@ const Para kHelp[] = {
      "With day and night on the clock runs, a whole day in 72 minutes, and the light fades "
      "toward night: then the headlights, tail lamps, station lamps and the windows of the "
      "coaches light up, and L lights a hand lantern at the pointer while your train is nearly "
-     "stopped. In free play, hold C to move the clock on. In snow and rain the wheels grip less and deep "
+     "stopped. In free play, hold C to move the clock on. In snow and rain the wheels grip less "
+     "and deep "
      "snow drags at the engine; a veil over the map shows the weather."},
     {Para::Heading, "Crashes"},
     {Para::Body,
@@ -453,7 +456,7 @@ void DrawHelp(Page& pg, double width) {
                                "Grafix/PasGrnSide.png",  "Grafix/PasExpSide.png",
                                "Grafix/MailCarSide.png", "Grafix/FreightBox.png",
                                "Grafix/TankSide.png",    "Grafix/GondSide.png"};
-        const char* labels[8] = {"Coach (red set)",  "Baggage car (yellow set)",
+        const char* labels[8] = {"Coach (red set)",   "Baggage car (yellow set)",
                                  "Coach (green set)", "Express coach",
                                  "Mail car",          "Box car",
                                  "Tank car",          "Gondola"};

@@ -38,18 +38,18 @@ BarLayout DataBarLayout(char variant);
 struct BarSample {
   int water = 100, coal = 100, sand = 100;  // percent
   bool sanding = false;
-  int grade = 0;   // percent, signed: a positive grade raises the right end of the lines
-  int sign = 0;    // the switch sign: Triangle cell 0 (down) or 1 (up); -1 none
+  int grade = 0;  // percent, signed: a positive grade raises the right end of the lines
+  int sign = 0;   // the switch sign: Triangle cell 0 (down) or 1 (up); -1 none
   bool brake = false;
   bool autoScroll = false, robot = false, slip = false;
-  int loco = 1;                // the driven engine: the colour of its box
-  int throttle = 0;            // notches x 10, signed: forward positive
-  int speed = 0;               // signed, forward positive
-  int pressure = 100;          // psi
-  int clock = 12;              // the hour, or the schedule figure
-  bool schedule = false;       // the figure is the schedule, green or red by its sign
-  std::string frames = "60";   // the frame rate (free play) ...
-  bool scored = false;         // ... or the score, green or red by its sign
+  int loco = 1;               // the driven engine: the colour of its box
+  int throttle = 0;           // notches x 10, signed: forward positive
+  int speed = 0;              // signed, forward positive
+  int pressure = 100;         // psi
+  int clock = 12;             // the hour, or the schedule figure
+  bool schedule = false;      // the figure is the schedule, green or red by its sign
+  std::string frames = "60";  // the frame rate (free play) ...
+  bool scored = false;        // ... or the score, green or red by its sign
   int score = 0;
   bool warnWest = false, warnEast = false;
   double markers[5] = {0, 0, 0, 0, 0};  // map x of engines 1..4 (0: off the line)
@@ -62,9 +62,9 @@ Raster SampleBar(char variant, const BarSample& s);
 
 struct Placed {
   enum Kind { Text, Picture } kind = Text;
-  Box box;             // ink of a line of text; opaque part of a picture
-  std::string what;    // the text, or the name of the picture
-  double scale = 1;    // the scale a picture is shown at
+  Box box;           // ink of a line of text; opaque part of a picture
+  std::string what;  // the text, or the name of the picture
+  double scale = 1;  // the scale a picture is shown at
 };
 struct PageLayout {
   double width = 0;
@@ -80,7 +80,7 @@ PageLayout ControlsLayout();
 struct Callout {
   enum Target { None, Switch, CarGap, ScreenEdge, DataBar } target = None;
   std::string title, body;
-  Box box;                 // the card, shadow included
+  Box box;                    // the card, shadow included
   double endX = 0, endY = 0;  // where its pointer ends (Target None: no pointer)
 };
 struct HelpLayout {
@@ -97,8 +97,8 @@ struct HelpLayout {
   std::vector<TopCar> topCars;
   std::vector<Placed> sideCars;  // the train in the side view, west to east
   std::vector<Callout> callouts;
-  Box hideCard;                  // "Press H to hide this help", shadow included
-  Box hInk;                      // the H the game underlines
+  Box hideCard;  // "Press H to hide this help", shadow included
+  Box hInk;      // the H the game underlines
   BarSample bar;
 };
 HelpLayout HelpPictureLayout();

@@ -214,8 +214,8 @@ Raster SampleBar(char variant, const BarSample& s) {
   const auto at = [](double x) { return kBarOrigin + x; };
 
   // Opaque: engine markers along the strip, the driven engine's box, the icons.
-  const Rgb markers[5] = {{0, 0, 0}, {part(0.75), 0, 0}, {0, part(0.4375), 0},
-                          {0, 0, part(0.875)}, {0, 0, 0}};
+  const Rgb markers[5] = {
+      {0, 0, 0}, {part(0.75), 0, 0}, {0, part(0.4375), 0}, {0, 0, part(0.875)}, {0, 0, 0}};
   for (int k = 1; k <= 4; ++k) {
     const double x = 1.075 * (s.markers[k] / 15360.0 - 1) * 960 - 7;
     if (s.markers[k] > 5) SolidRect(r, at(x), 0, 14, 8.2, markers[k]);
@@ -237,8 +237,7 @@ Raster SampleBar(char variant, const BarSample& s) {
   const auto signColour = [&](int v, Rgb zero) { return v > 0 ? green : (v < 0 ? red : zero); };
   const auto level = [&](int v, Rgb low) { return v < 20 ? low : (v < 40 ? yellow : green); };
   figure(std::to_string(s.pressure), 488, grey);
-  figure(std::to_string(std::abs(s.clock)), 654,
-         s.schedule ? (s.clock >= 0 ? green : red) : grey);
+  figure(std::to_string(std::abs(s.clock)), 654, s.schedule ? (s.clock >= 0 ? green : red) : grey);
   if (s.scored)
     figure(std::to_string(std::abs(s.score)), 810, s.score >= 0 ? green : red);
   else
@@ -252,8 +251,7 @@ Raster SampleBar(char variant, const BarSample& s) {
   LightLine(r, at(-420) + 0.5, 46.5, at(-384) + 0.5, 46.5 - 2.4 * s.grade, 3, gradeLines, a);
   figure(std::to_string(std::abs(s.grade)), -430, grey);
   figure(std::to_string(std::abs(s.throttle)), 153, signColour(s.throttle, grey));
-  figure(std::to_string(std::abs(s.speed)), 334,
-         s.speed > 1 ? green : (s.speed < -1 ? red : grey));
+  figure(std::to_string(std::abs(s.speed)), 334, s.speed > 1 ? green : (s.speed < -1 ? red : grey));
   const Rgb white{1, 1, 1};
   if (s.autoScroll) LightText(r, "AUTO", at(-104), 36, 16, white, a);
   if (s.robot) LightText(r, "ROBO", at(-22.5), 36, 16, white, a);
