@@ -168,10 +168,12 @@ TEST(Alignment, PlainBandsUnderTheGamesOwnMarks) {
         for (int k = 0; k < 3; ++k)
           ASSERT_NEAR(Px(d, x, y)[k], ref[k], 12) << name << " " << x << "," << y;
   }
-  // The help picture: the blinking bar's area under the H is plain.
+  // The help picture: under the H the caption card is plain down to its lower edge. The bar the
+  // game blinks there reaches the picture's last row, so the edge of a card that ends inside
+  // the picture lies under it too.
   const plat::Decoded help = Load("Grafix/LK4Help.jpg");
-  const std::uint8_t* ref = Px(help, 720, 637);
-  for (int y = 633; y <= 639; ++y)
+  const std::uint8_t* ref = Px(help, 720, 633);
+  for (int y = 632; y <= 635; ++y)
     for (int x = 704; x <= 736; ++x)
       ASSERT_NEAR(Lum(Px(help, x, y)), Lum(ref), 14) << x << "," << y;
   // The H itself: dark ink just above the bar, within its width.
@@ -263,6 +265,41 @@ TEST(Looks, HelpOverlayShowsTheFrameRateOfA60HzDisplay) {
   }
   EXPECT_GT(ink, 40) << "a figure stands in the box";
   EXPECT_EQ(lit, 0) << "more than two digits";
+}
+
+TEST(Looks, HelpOverlayShowsTheSwitchSignAsTheGameDoes) {
+  // A game always has a branch chosen (the lower one at the start), so the SWITCHES box of the
+  // help picture's data bar (px 345-381, rows 293-315 at 1024/1920 of the bar) holds the sign.
+  const plat::Decoded help = Load("Grafix/LK4Help.jpg");
+  int yellow = 0;
+  for (int y = 295; y <= 313; ++y)
+    for (int x = 348; x <= 378; ++x) {
+      const std::uint8_t* p = Px(help, x, y);
+      yellow += p[0] > 170 && p[1] > 140 && p[2] < 90;
+    }
+  EXPECT_GT(yellow, 60);
+}
+
+TEST(Looks, TitleWindowPicturesStayInTheRowsTheirPanelsShow) {
+  // The title window centres each picture in a shorter panel: LOCO440H (311 rows) in 240, so
+  // rows 36-275 show; LK4Title (175 rows) in 120, rows 28-147. Anything beyond is cut off flat.
+  const struct {
+    const char* name;
+    int first, last;  // the rows shown, with 2 rows to spare
+  } cases[] = {{"Grafix/LOCO440H.png", 38, 273}, {"Grafix/LK4Title.png", 30, 145}};
+  for (const auto& c : cases) {
+    const plat::Decoded d = Load(c.name);
+    ASSERT_GT(d.height, c.last) << c.name;
+    for (int y = 0; y < d.height; ++y) {
+      if (y >= c.first && y <= c.last) continue;
+      for (int x = 0; x < d.width; ++x) {
+        const std::uint8_t* p = Px(d, x, y);
+        // Transparent, or black on the title's black window.
+        ASSERT_TRUE(p[3] == 0 || (p[0] < 8 && p[1] < 8 && p[2] < 8))
+            << c.name << ": content at " << x << "," << y << ", outside the panel";
+      }
+    }
+  }
 }
 
 TEST(Looks, TextPagesLeaveTheRowsUnderTheCloseButtonBlank) {

@@ -21,7 +21,17 @@ std::vector<char> Bytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// The interface pictures are among them: the layout tests check what the generator lays out,
+// which holds for the committed pictures only while they are what it writes.
 const char* kFiles[] = {"Grafix/Triangle.png",
+                        "Grafix/Stop.png",
+                        "Grafix/DataBarX.png",
+                        "Grafix/DataBarY.png",
+                        "Grafix/DataBarZ.png",
+                        "Grafix/HelpText5.png",
+                        "Grafix/ControlsText.png",
+                        "Grafix/LK4Help.jpg",
+                        "Grafix/LOCO440H.png",
                         "Grafix/WheelPilot.png",
                         "Grafix/Smoke2aa.png",
                         "Grafix/CoalTend.png",
