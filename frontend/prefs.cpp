@@ -202,6 +202,7 @@ bool SavedGameSound(plat::Stream& s) {
 
 }  // namespace
 
+// Empty when there is no folder for it; InitLKprefs then tells why.
 void SetPathes(Game& g) {
   g.Path = g.sys.files->preferenceFolder(g.MyCompany);
 }
@@ -215,9 +216,12 @@ void InitLKprefs(Game& g) {
     Tell(g, what + ": " + f.lastError().reason + ". The game plays on with what it has, but " +
                 "saves nothing.");
   };
+  // The reason is still the one SetPathes met.
+  if (g.Path.empty()) return unusable("There is no preference folder");
   g.Dirc = f.folderExists(g.Path) ? 1 : 0;
   if ((g.Dirc == 0 && !f.createDir(g.Path, true)) || !f.changeDir(g.Path))
     return unusable("Cannot use the preference folder " + g.Path);
+  f.removeLeftovers(kPrefsFile);
   if (f.readFile(kPrefsFile)) return;
   const std::string file = g.Path + kPrefsFile;
   if (!f.lastError().missing) return unusable("Cannot read " + file);

@@ -3,15 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "platform/errors.h"
 
@@ -265,22 +269,87 @@ bool DiskFiles::createFile(const std::string& path) {
   return ::close(fd) == 0 || failErrno(errno);
 }
 
-bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string target = resolve(path);
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
+namespace {
+
+// The file a replacement writes: links followed, so that the file a link names is replaced and
+// the link stays.
+std::string ReplacedFile(const std::string& path) {
+  std::string target = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
     target = real;
     std::free(real);
   }
+  return target;
+}
+
+// The temporary file of a replacement: "<file>.new<pid>-<serial>", beside the file, named for the
+// process so that two running games never write into one another's.
+std::string TemporaryFile(const std::string& target, pid_t pid, unsigned serial) {
+  return target + ".new" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+// A whole number as std::to_string writes it: digits, no leading zero, at most `max`.
+bool TakeNumber(std::string_view& s, unsigned long long max, unsigned long long& v) {
+  std::size_t n = 0;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+  if (n == 0 || (n > 1 && s[0] == '0')) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + n, v);
+  if (ec != std::errc() || end != s.data() + n || v > max) return false;
+  s.remove_prefix(n);
+  return true;
+}
+
+// The process that made `name`, when it is a name TemporaryFile gives for the file named `base`;
+// 0 for any other name.
+pid_t TemporaryOwner(std::string_view name, const std::string& base) {
+  const std::string head = base + ".new";
+  if (name.substr(0, head.size()) != head) return 0;
+  name.remove_prefix(head.size());
+  unsigned long long pid = 0, serial = 0;
+  if (!TakeNumber(name, std::numeric_limits<pid_t>::max(), pid) || name.substr(0, 1) != "-")
+    return 0;
+  name.remove_prefix(1);
+  if (!TakeNumber(name, std::numeric_limits<unsigned>::max(), serial) || !name.empty()) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// A game killed between making its temporary file and renaming it leaves the file behind; once
+// its process is gone nothing else would ever remove it. Only regular files are ours: a link, a
+// folder or anything else of that name is left as it is, and nothing is followed.
+void RemoveLeftoversOf(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* d = ::opendir(folderOf(target).c_str());
+  if (!d) return;  // a folder that may not be listed keeps what it holds
+  const int fd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const pid_t owner = TemporaryOwner(e->d_name, base);
+    if (owner <= 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;  // EPERM: it runs
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(fd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+void DiskFiles::removeLeftovers(const std::string& path) {
+  RemoveLeftoversOf(ReplacedFile(resolve(path)));
+}
+
+bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const std::string target = ReplacedFile(resolve(path));
   struct stat old;
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return fail(kNotRegular);
+  RemoveLeftoversOf(target);
 
-  // A name of this process's own, so that two running games never write into one another's.
   static unsigned serial = 0;
   std::string temp;
   int fd = -1;
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    temp = target + ".new" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    temp = TemporaryFile(target, ::getpid(), serial++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return failErrno(errno);
   }
@@ -297,14 +366,25 @@ bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint
   if (closed != 0) return abandon(errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
 
-  // The rename itself lasts only once the folder is on the disk. Some file systems cannot flush
-  // a folder and say so; the file is in place all the same.
-  const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return failErrno(errno);
-  const bool flushed = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-  const int err = errno;
-  ::close(dir);
-  return flushed || failErrno(err);
+  // The rename lasts through a power cut only once the folder is on the disk too; but the file is
+  // in place now, and is what the game reads from here on, so the save has succeeded. A folder
+  // that may be written but not read cannot even be opened to flush it. Some file systems cannot
+  // flush a folder and say so: nothing is lost there.
+  const std::string folder = folderOf(target);
+  int err = 0;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    err = errno;
+  } else {
+    if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
+    ::close(dir);
+  }
+  if (err)
+    std::fprintf(stderr,
+                 "Larkhaven: saved, but the folder %s could not be flushed to the disk (%s): a "
+                 "power cut now could still undo the save.\n",
+                 folder.c_str(), std::strerror(err));
+  return true;
 }
 
 bool DiskFiles::folderExists(const std::string& path) {
@@ -350,11 +430,22 @@ std::string DiskFiles::preferenceFolder(const std::string& maker) {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
+    const bool set = home && home[0];
     std::string h;
-    if (home && home[0]) {
+    if (set) {
       h = home;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
       h = pw->pw_dir;
+    }
+    if (h.empty()) {
+      fail("HOME is not set, and the user database gives no home folder");
+      return "";
+    }
+    // A relative home names a folder only against wherever the game happens to be started from.
+    if (h[0] != '/') {
+      fail(std::string(set ? "HOME" : "the user database") + " gives the home folder \"" + h +
+           "\", which is not an absolute path");
+      return "";
     }
     base = h + "/.config";
   }
@@ -485,6 +576,10 @@ bool MemoryFiles::changeDir(const std::string& path) {
 }
 
 std::string MemoryFiles::preferenceFolder(const std::string& maker) {
+  if (configHome.empty() || configHome[0] != '/') {
+    fail("the configuration home \"" + configHome + "\" is not an absolute path");
+    return "";
+  }
   std::string base = absolute(configHome);
   if (base != "/") base += "/";
   return base + maker + "/";

@@ -115,10 +115,15 @@ class Files {
   // Puts `bytes` in place of the file as one step: whatever happens, the path then holds either
   // its old content or all of the new. On failure the old content stays.
   virtual bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+  // Removes what replacements of the file left behind when their process was killed before the
+  // end; replaceFile does it each time too.
+  virtual void removeLeftovers(const std::string& path) = 0;
   virtual bool folderExists(const std::string& path) = 0;
   virtual bool createDir(const std::string& path, bool recurse = true) = 0;
   virtual bool changeDir(const std::string& path) = 0;  // fails for a folder one may not enter
-  // The per-user preference folder: $XDG_CONFIG_HOME/<maker>/ or ~/.config/<maker>/.
+  // The per-user preference folder: $XDG_CONFIG_HOME/<maker>/ or ~/.config/<maker>/. Empty, with
+  // the reason in lastError(), when there is none: a home that is not an absolute path would put
+  // it under whatever folder the game was started from.
   virtual std::string preferenceFolder(const std::string& maker) = 0;
 
   const FileError& lastError() const { return error_; }
@@ -137,9 +142,13 @@ class DiskFiles final : public Files {
   std::unique_ptr<Stream> readFile(const std::string& path) override;
   std::unique_ptr<Stream> writeFile(const std::string& path) override;
   bool createFile(const std::string& path) override;
-  // A new file next to the old one, written, flushed to the disk and renamed over it; then the
-  // folder is flushed too. A link is followed: the file it names is replaced, the link stays.
+  // A new file next to the old one, "<name>.new<pid>-<serial>", written, flushed to the disk and
+  // renamed over it; then the folder is flushed too. Once the rename is done the file is in place
+  // and the replacement has succeeded: a folder that cannot be flushed gets one line on standard
+  // error. A link is followed: the file it names is replaced, the link stays.
   bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+  // The regular files of that pattern beside the file whose process is no longer running.
+  void removeLeftovers(const std::string& path) override;
   bool folderExists(const std::string& path) override;
   bool createDir(const std::string& path, bool recurse) override;
   bool changeDir(const std::string& path) override;
@@ -162,6 +171,7 @@ class MemoryFiles final : public Files {
   std::unique_ptr<Stream> writeFile(const std::string& path) override;
   bool createFile(const std::string& path) override;
   bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+  void removeLeftovers(const std::string&) override {}  // a replacement here is never cut short
   bool folderExists(const std::string& path) override;
   bool createDir(const std::string& path, bool recurse) override;
   bool changeDir(const std::string& path) override;
@@ -171,7 +181,7 @@ class MemoryFiles final : public Files {
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::vector<std::string> folders{"/"};
   std::string cwd = "/";
-  std::string configHome = "/home/player/.config";
+  std::string configHome = "/home/player/.config";  // as on disk, a relative one gives no folder
   // Faults of a real disk, by absolute path: files that may not be read, folders in which nothing
   // may be made, and the bytes the disk still takes (a save of more fails part-way).
   std::vector<std::string> unreadable, readOnly;

@@ -7,7 +7,8 @@
 
 // Points the game at its services and asset store, loads the pictures, sounds and fonts from the
 // registered files and fills the start-up tables. The services must include the mixer. Every
-// picture has its pixels on the CPU when it returns.
+// picture has its pixels on the CPU when it returns. A file of the catalogue that is missing or
+// damaged, the front-end windows' pictures included, ends it with plat::RuntimeError naming it.
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader);
 // The same with the decoding started beforehand: the pictures get their pixels at AwaitPictures,
 // when play starts, and the one decoded when drawn never has them whole on the CPU.

@@ -35,6 +35,54 @@ TEST(StartUpFailure, ADamagedEmbeddedFileIsNamed) {
   }
 }
 
+// The front-end windows' pictures are checked at start-up as play's are, before the first window
+// opens: missing, damaged, or of another size, the file is named and start-up ends; without
+// decoding threads too (the slow way: everything is decoded on the one thread, so once).
+TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
+  plat::Embedded all;
+  RegisterEmbeddedAssets(all);
+  const plat::Embedded::Entry* other = all.find("Grafix/HighScore.png");  // 207 x 38
+  ASSERT_NE(other, nullptr);
+  static const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3};
+  enum Fault { Missing, Junk, CutShort, OtherSize };
+  for (const char* name : {"Grafix/LK4Title.png", "Grafix/LOCO440H.png", "Grafix/ControlsText.png",
+                           "Grafix/HelpText5.png"}) {
+    const plat::Embedded::Entry* real = all.find(name);
+    ASSERT_NE(real, nullptr) << name;
+    for (const Fault fault : {Missing, Junk, CutShort, OtherSize})
+      for (const unsigned threads : {2u, 0u}) {
+        if (threads == 0 && (fault != CutShort || name != std::string("Grafix/HelpText5.png")))
+          continue;
+        SCOPED_TRACE(std::string(name) + ", fault " + std::to_string(fault) + ", " +
+                     std::to_string(threads) + " threads");
+        Harness h;
+        if (fault == Junk) h.embedded.registerEmbedded(name, junk, sizeof junk);
+        if (fault == CutShort) h.embedded.registerEmbedded(name, real->data, real->size / 2);
+        if (fault == OtherSize) h.embedded.registerEmbedded(name, other->data, other->size);
+        for (const AssetEntry& e : kAssetCatalogue)
+          if (fault != Missing || e.name != std::string(name)) {
+            const plat::Embedded::Entry* f = all.find(e.name);
+            h.embedded.registerEmbedded(e.name, f->data, f->size, f->inProgram);
+          }
+        AssetDecoding decoding(h.embedded, threads);
+        try {
+          StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+          ADD_FAILURE() << "start-up went on";
+        } catch (const plat::RuntimeError& e) {
+          const std::string what = e.what(), named = std::string("the embedded picture ") + name +
+                                                     " is missing or damaged";
+          if (fault == OtherSize) {
+            EXPECT_EQ(what, named + ": it is 207 x 38, not the size the catalogue gives (" +
+                                std::to_string(FindAsset(name)->width) + " x " +
+                                std::to_string(FindAsset(name)->height) + ")");
+          } else {
+            EXPECT_EQ(what, named);
+          }
+        }
+      }
+  }
+}
+
 // The built program with no display to open its windows on.
 TEST(StartUpFailure, NoDisplayEndsWithOneLineAndStatusOne) {
   const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";

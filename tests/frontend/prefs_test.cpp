@@ -694,11 +694,20 @@ TEST(PrefsFile, AnUnusableFolderOrFileIsReportedOnceAndNeverWritten) {
          f.readOnly.push_back(kFolder);
        },
        "Cannot create " + kFile + ": Permission denied"},
+      {"configuration home not an absolute path",
+       [](plat::MemoryFiles& f) {
+         f.createDir("/start/relhome/.config", true);
+         f.changeDir("/start");
+         f.configHome = "relhome/.config";
+       },
+       "There is no preference folder: the configuration home \"relhome/.config\" is not an "
+       "absolute path"},
   };
   for (const Case& c : cases) {
     Told t;
     c.make(t.files);
     const auto before = t.files.files;
+    const auto folders = t.files.folders;
     t.startUp();
     t.expectTold(c.told + ". The game plays on with what it has, but saves nothing.");
     EXPECT_EQ(t.g.GW, 0) << c.what;
@@ -708,6 +717,7 @@ TEST(PrefsFile, AnUnusableFolderOrFileIsReportedOnceAndNeverWritten) {
     EXPECT_FALSE(WritLKdatas(t.g)) << c.what;
     ReadLKdata(t.g);
     EXPECT_EQ(t.files.files, before) << c.what;
+    EXPECT_EQ(t.files.folders, folders) << c.what;
     EXPECT_EQ(t.gui.messages.size(), 1u) << c.what;
   }
 }

@@ -2,12 +2,15 @@
 // save, a disk that takes no more, a preference folder that cannot be made, and something other
 // than a file standing where the file belongs.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,7 @@
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
+#include "platform/scripted_gui.h"
 #include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
@@ -219,6 +223,161 @@ TEST_F(DiskSave, AFolderThatCannotBeMadeIsReportedOnceAndNothingIsWrittenElsewhe
                            "/Quillfen/: Not a directory. The game plays on with what it has, but "
                            "saves nothing.\n";
   EXPECT_EQ(said, line);
+}
+
+// A relative HOME with no configuration home: there is no preference folder, the player is told
+// why, and nothing at all is made under the folder the game was started from, not by a save either.
+TEST_F(DiskSave, ARelativeHomeGivesNoFolderAndNothingIsWrittenWhereTheGameStarted) {
+  const fs::path start = root / "start", err = root / "stderr";
+  fs::create_directory(start);
+  testproc::Child game([&] {
+    StderrTo(err);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "relhome", 1);
+    if (::chdir(start.c_str()) != 0) return 7;
+    startUp();
+    state(1);
+    const bool any = WritLKprefs(g) || WritLKdatas(g);
+    return any ? 1 : 0;
+  });
+  ASSERT_EQ(game.wait(60000), 0);
+  std::vector<std::string> made;
+  for (const auto& e : fs::recursive_directory_iterator(start)) made.push_back(e.path());
+  EXPECT_TRUE(made.empty()) << made.front();
+  EXPECT_EQ(ReadText(err),
+            "Larkhaven: There is no preference folder: HOME gives the home folder \"relhome\", "
+            "which is not an absolute path. The game plays on with what it has, but saves "
+            "nothing.\n");
+}
+
+// A save's own temporary file, "LK4prefsD.new<pid>-<serial>", left by a game killed before its
+// rename, goes at the next start and at each save once its process is gone; every other name,
+// and anything but a regular file, stays as it is.
+TEST_F(DiskSave, LeftoversOfAGameThatIsGoneAreRemovedAndNothingElse) {
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  // A process that runs until the test ends.
+  struct Live {
+    pid_t pid = ::fork();
+    ~Live() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } live;
+  if (live.pid == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(live.pid, 0);
+  const std::string D = std::to_string(dead), self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  } const cases[] = {
+      {"LK4prefsD.new" + D + "-0", true},
+      {"LK4prefsD.new" + D + "-17", true},
+      {"LK4prefsD.new" + D + "-4294967295", true},
+      {"LK4prefsD.new" + self + "-0", false},  // this process: a save of its own may be under way
+      {"LK4prefsD.new" + std::to_string(live.pid) + "-2", false},
+      {"LK4prefsD.new1-0", false},  // running, whoever's it is
+      {"LK4prefsD.new" + D + "-0.bak", false},
+      {"LK4prefsD.new" + D + "-", false},
+      {"LK4prefsD.new" + D, false},
+      {"LK4prefsD.new-0", false},
+      {"LK4prefsD.new" + D + "-0-1", false},
+      {"LK4prefsD.new" + D + "-x", false},
+      {"LK4prefsD.new+" + D + "-0", false},
+      {"LK4prefsD.new0" + D + "-0", false},
+      {"LK4prefsD.new" + D + "-00", false},
+      {"LK4prefsD.new" + D + "-4294967296", false},
+      {"LK4prefsD.new99999999999-0", false},
+      {"LK4prefsD.new " + D + "-0", false},
+      {"LK4prefsd.new" + D + "-0", false},
+      {"LK4prefsD.New" + D + "-0", false},
+      {"LK4prefsD.old" + D + "-0", false},
+      {"xLK4prefsD.new" + D + "-0", false},
+      {".LK4prefsD.new" + D + "-0", false},
+      {"Other.new" + D + "-0", false},
+  };
+  const fs::path outside = root / "outside";
+  const auto lay = [&] {
+    fs::create_directories(folder);
+    for (const Case& c : cases) std::ofstream(folder / c.name) << c.name;
+    // Of our pattern, but no regular file of ours: a folder, a link and a FIFO.
+    for (const char* n : {"-5", "-6", "-7"}) fs::remove_all(folder / ("LK4prefsD.new" + D + n));
+    fs::create_directories(folder / ("LK4prefsD.new" + D + "-5") / "inside");
+    std::ofstream(outside) << "elsewhere";
+    fs::create_symlink(outside, folder / ("LK4prefsD.new" + D + "-6"));
+    ASSERT_EQ(::mkfifo((folder / ("LK4prefsD.new" + D + "-7")).c_str(), 0644), 0);
+  };
+  const auto expectTidied = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Case& c : cases) {
+      EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.name)), !c.removed) << c.name;
+      if (!c.removed) {
+        EXPECT_EQ(ReadText(folder / c.name), c.name);
+      }
+    }
+    EXPECT_TRUE(fs::is_directory(folder / ("LK4prefsD.new" + D + "-5") / "inside"));
+    EXPECT_TRUE(fs::is_symlink(folder / ("LK4prefsD.new" + D + "-6")));
+    EXPECT_EQ(ReadText(outside), "elsewhere");
+    EXPECT_TRUE(fs::is_fifo(folder / ("LK4prefsD.new" + D + "-7")));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(lay());
+  startUp();
+  expectTidied("at start");
+  ASSERT_EQ(ReadBytes(file).size(), 0u);  // the file itself, made empty at the first start
+
+  ASSERT_NO_FATAL_FAILURE(lay());
+  state(1);
+  ASSERT_TRUE(WritLKprefs(g));
+  expectTidied("at a save");
+  EXPECT_EQ(ReadBytes(file).size(), 3150u);
+}
+
+// A folder that may be written but not read (mode 300) cannot be opened to flush it after the
+// rename; the file is in place all the same, so the save has succeeded: one line on standard
+// error, no message window, and the new file there. Mode bits do not bind root, so as root the
+// save runs as the unprivileged user "nobody".
+TEST_F(DiskSave, AFolderThatCannotBeFlushedStillSavesWithOneLine) {
+  const fs::path err = root / "stderr";
+  const bool root_ = ::geteuid() == 0;
+  if (root_) {
+    fs::permissions(root, fs::perms(0755));
+    fs::create_directories(config);
+    ASSERT_EQ(::chown(config.c_str(), 65534, 65534), 0);
+  }
+  plat::ScriptedGui gui;
+  g.sys.gui = &gui;
+  testproc::Child game([&] {
+    StderrTo(err);
+    if (root_ && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return 77;
+    startUp();
+    if (!g.prefsUsable) return 8;
+    if (::chmod(folder.c_str(), 0300) != 0) return 9;
+    state(1);
+    const bool saved = WritLKprefs(g);
+    ::chmod(folder.c_str(), 0700);
+    if (!gui.messages.empty()) return 10;
+    return saved ? 0 : 1;
+  });
+  const int status = game.wait(60000);
+  if (status == 77) GTEST_SKIP() << "could not become the unprivileged user 65534 to run the save";
+  EXPECT_EQ(status, 0) << "1: the save failed; 10: a message window was shown";
+  const Bytes now = ReadBytes(file);
+  ASSERT_EQ(now.size(), 3150u);
+  EXPECT_EQ(now[66] | now[67] << 8 | now[68] << 16, 222222);  // SCORD of the state saved
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"LK4prefsD"});
+  const std::string said = ReadText(err);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("Larkhaven: saved, but the folder " + folder.string() +
+                      " could not be flushed to the disk (Permission denied)"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

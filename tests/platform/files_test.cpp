@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/errors.h"
@@ -283,6 +286,74 @@ TEST_F(DiskFilesTest, PreferenceFolderFollowsXdgConfigHomeThenHome) {
 
   if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The environment as a test set it, put back as it was when the test ends.
+class Environment {
+ public:
+  ~Environment() {
+    for (const auto& [name, value] : saved_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+  }
+  // Null unsets.
+  void set(const std::string& name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* was = std::getenv(name.c_str());
+      saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
+    }
+    value ? setenv(name.c_str(), value, 1) : unsetenv(name.c_str());
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A home that is not an absolute path names no folder of ours, as a relative configuration home
+// does not: the folder would land under whatever folder the game was started from. The user
+// database stands in only for a home that is not set at all.
+TEST_F(DiskFilesTest, APreferenceFolderIsOnlyEverAnAbsolutePath) {
+  const std::string cfg = root + "/cfg", home = root + "/home";
+  const std::string cfgSlashes = cfg + "//";
+  const char* unset = nullptr;
+  const std::string passwd = "(the user database's home)";
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string folder;  // "" for none
+    std::string reason;  // part of the reason when there is none
+  } cases[] = {
+      {cfg.c_str(), home.c_str(), cfg + "/Quillfen/", ""},
+      {cfgSlashes.c_str(), "relhome", cfg + "/Quillfen/", ""},
+      {"", home.c_str(), home + "/.config/Quillfen/", ""},
+      {"cfg", home.c_str(), home + "/.config/Quillfen/", ""},
+      {unset, home.c_str(), home + "/.config/Quillfen/", ""},
+      {unset, "relhome", "",
+       "HOME gives the home folder \"relhome\", which is not an absolute path"},
+      {"cfg", "relhome", "", "\"relhome\""},
+      {unset, ".", "", "\".\", which is not an absolute path"},
+      {"", "../x", "", "\"../x\", which is not an absolute path"},
+      {unset, "", passwd, ""},
+      {unset, unset, passwd, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("XDG_CONFIG_HOME ") + (c.xdg ? c.xdg : "unset") + ", HOME " +
+                 (c.home ? c.home : "unset"));
+    Environment env;
+    env.set("XDG_CONFIG_HOME", c.xdg);
+    env.set("HOME", c.home);
+    plat::DiskFiles fs;
+    const std::string got = fs.preferenceFolder("Quillfen");
+    if (c.folder == passwd) {
+      ASSERT_GE(got.size(), 18u);
+      EXPECT_EQ(got[0], '/');
+      EXPECT_EQ(got.substr(got.size() - 18), "/.config/Quillfen/");
+    } else {
+      EXPECT_EQ(got, c.folder);
+    }
+    if (c.folder.empty()) {
+      EXPECT_NE(fs.lastError().reason.find(c.reason), std::string::npos) << fs.lastError().reason;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+// The built program on a real X server, where the preference file's place is at fault: a relative
+// HOME, leftovers of saves killed before their end, a folder that cannot be flushed. Needs an X
+// server (xvfb-run -a -s "-screen 0 1920x1080x24") and xdotool.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#undef Status
+#undef None
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window helpers below are copied from play_e2e_test.cpp for now.
+
+using Clock = std::chrono::steady_clock;
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Shell(const std::string& cmd) {
+  return std::system(cmd.c_str()) == 0;
+}
+
+struct Rect {
+  int x = -1, y = -1, w = 0, h = 0;
+  bool found() const { return x >= 0; }
+};
+
+// The visible windows whose name matches `name` (a regular expression), with the place of their
+// client area on the screen.
+std::vector<Rect> Windows(const std::string& name) {
+  std::vector<Rect> out;
+  Display* x = XOpenDisplay(nullptr);
+  FILE* p = popen(("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").c_str(), "r");
+  if (x && p) {
+    // A window may close between the search and the question: its error is not fatal here.
+    const auto keep = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    unsigned long id = 0;
+    while (std::fscanf(p, "%lu", &id) == 1) {
+      XWindowAttributes a;
+      Window child;
+      Rect r;
+      if (XGetWindowAttributes(x, id, &a) &&
+          XTranslateCoordinates(x, id, a.root, 0, 0, &r.x, &r.y, &child)) {
+        r.w = a.width;
+        r.h = a.height;
+        out.push_back(r);
+      }
+    }
+    XSync(x, False);
+    XSetErrorHandler(keep);
+  }
+  if (p) pclose(p);
+  if (x) XCloseDisplay(x);
+  return out;
+}
+
+Rect FindWindow(const std::string& name, int w, int h) {
+  for (const Rect& r : Windows(name))
+    if (r.w == w && r.h == h) return r;
+  return {};
+}
+
+Rect AwaitWindow(const std::string& name, int w, int h, int ms = 60000) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  Rect r;
+  while (!(r = FindWindow(name, w, h)).found() && Clock::now() < end) Sleep(200);
+  return r;
+}
+
+void Click(int x, int y) {
+  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+// The title window and its QUIT button; the quit dialog and its YES.
+constexpr int kTitleW = 1000, kTitleH = 576;
+
+// The program under test in `cwd`, with the environment changed as `env` says (NAME=value sets,
+// NAME alone unsets) and, when `uid` is not -1, run as that user.
+class Program {
+ public:
+  Program(const fs::path& exe, const fs::path& log, const fs::path& cwd,
+          const std::vector<std::string>& env, uid_t uid = static_cast<uid_t>(-1))
+      : log_(log) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      bool changed = v.rfind("SDL_VIDEODRIVER=", 0) == 0;
+      for (const std::string& c : env)
+        changed = changed || v.rfind(c.substr(0, c.find('=')) + "=", 0) == 0;
+      if (!changed) all.push_back(v);
+    }
+    all.push_back("SDL_VIDEODRIVER=x11");
+    for (const std::string& c : env)
+      if (c.find('=') != std::string::npos) all.push_back(c);
+    std::vector<char*> envp;
+    for (std::string& v : all) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = exe.string();
+    char* argv[] = {path.data(), nullptr};
+    // Only calls that are safe in a forked copy of a process with threads, up to the exec.
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0 || ::chdir(cwd.c_str()) != 0) _exit(97);
+      if (uid != static_cast<uid_t>(-1) &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+        _exit(96);
+      ::execve(path.c_str(), argv, envp.data());
+      _exit(98);
+    }
+  }
+  ~Program() {
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  bool running() {
+    if (pid_ <= 0 || exited_) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    return !exited_;
+  }
+  // The exit status, or -1 when it did not end within `ms`.
+  int waitExit(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (running() && Clock::now() < end) Sleep(50);
+    if (!exited_) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  void signal(int sig) {
+    if (running()) kill(pid_, sig);
+  }
+  std::string log() const {
+    std::ifstream in(log_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+struct SavePaths : testing::Test {
+  fs::path dir, exe;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    char tmpl[] = "/tmp/lk_paths_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";
+    ASSERT_TRUE(fs::exists(exe)) << exe;
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // Waits for the title window; on the way, a message window, smaller, is read out by Return.
+  // False when no message window came first.
+  bool messageThenTitle(Program& game, Rect& title) {
+    bool message = false;
+    for (auto end = Clock::now() + std::chrono::seconds(60);
+         !title.found() && game.running() && Clock::now() < end;) {
+      for (const Rect& r : Windows("^Larkhaven$")) {
+        if (r.w == kTitleW && r.h == kTitleH) {
+          title = r;
+        } else if (!message && r.w < kTitleW) {
+          message = true;
+          // Its OK has the keyboard; with no window manager the keys go where the pointer is.
+          Shell("xdotool mousemove " + std::to_string(r.x + r.w / 2) + " " +
+                std::to_string(r.y + r.h / 2));
+          Sleep(300);
+          Shell("xdotool key Return");
+        }
+      }
+      if (!title.found()) Sleep(200);
+    }
+    return message;
+  }
+};
+
+std::vector<std::string> Tree(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) out.push_back(e.path());
+  return out;
+}
+
+}  // namespace
+
+// HOME=relhome with no configuration home: the player is told there is no preference folder and
+// why, plays on, and nothing is made under the folder the game was started from.
+TEST_F(SavePaths, ARelativeHomeIsToldAndNothingIsWrittenWhereTheGameStarted) {
+  const fs::path start = dir / "start";
+  fs::create_directory(start);
+  Program game(exe, dir / "log", start, {"HOME=relhome", "XDG_CONFIG_HOME"});
+  ASSERT_TRUE(game.started());
+  Rect title;
+  EXPECT_TRUE(messageThenTitle(game, title)) << "no message window before the title window";
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.waitExit(30000), 0) << game.log();
+  EXPECT_NE(game.log().find("Larkhaven: There is no preference folder: HOME gives the home "
+                            "folder \"relhome\", which is not an absolute path. The game plays "
+                            "on with what it has, but saves nothing.\n"),
+            std::string::npos)
+      << game.log();
+  const std::vector<std::string> made = Tree(start);
+  EXPECT_TRUE(made.empty()) << made.size() << " made, the first " << made.front();
+}
+
+// Temporary files of saves killed before their rename, whose process is gone, are removed when the
+// game starts; those of a running process, and names that only look like them, stay.
+TEST_F(SavePaths, LeftoversOfSavesWhoseProcessIsGoneAreRemovedAtStart) {
+  const fs::path folder = dir / "config/Quillfen";
+  fs::create_directories(folder);
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string D = std::to_string(dead), self = std::to_string(::getpid());
+  const std::vector<std::string> gone = {"LK4prefsD.new" + D + "-0", "LK4prefsD.new" + D + "-3"};
+  const std::vector<std::string> kept = {"LK4prefsD.new" + self + "-0",
+                                         "LK4prefsD.new" + D + "-0.bak", "LK4prefsD.new" + D,
+                                         "Other.new" + D + "-0"};
+  std::ofstream(folder / "LK4prefsD");  // empty: the defaults
+  for (const auto* names : {&gone, &kept})
+    for (const std::string& n : *names) std::ofstream(folder / n) << "part of a save";
+
+  Program game(exe, dir / "log", dir, {"XDG_CONFIG_HOME=" + (dir / "config").string()});
+  ASSERT_TRUE(game.started());
+  const Rect title = AwaitWindow("^Larkhaven$", kTitleW, kTitleH);
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.waitExit(30000), 0) << game.log();
+  for (const std::string& n : gone) EXPECT_FALSE(fs::exists(folder / n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(fs::exists(folder / n)) << n;
+  EXPECT_TRUE(fs::exists(folder / "LK4prefsD"));
+}
+
+// A preference folder that may be written but not read (mode 300): the quit dialog's YES saves,
+// the new file is in place and the program ends with status 0, no message window; the folder that
+// could not be flushed is one line on standard error. Mode bits do not bind root, so as root the
+// game runs as the unprivileged user "nobody".
+TEST_F(SavePaths, ASaveIntoAFolderThatCannotBeFlushedEndsWithStatusZero) {
+  const bool root = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  const fs::path config = dir / "config", folder = config / "Quillfen", home = dir / "home";
+  fs::create_directories(folder);
+  fs::create_directories(home);
+  std::ofstream(folder / "LK4prefsD");  // empty: the defaults
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.string(), "HOME=" + home.string()};
+  if (root) {
+    // The X server's key, which only root may read where xvfb-run keeps it.
+    const char* auth = std::getenv("XAUTHORITY");
+    if (auth && fs::exists(auth)) {
+      fs::copy_file(auth, dir / "Xauthority");
+      fs::permissions(dir / "Xauthority", fs::perms(0644));
+      env.push_back("XAUTHORITY=" + (dir / "Xauthority").string());
+    }
+    fs::permissions(dir, fs::perms(0755));
+    for (const fs::path& p : {config, folder, home, folder / "LK4prefsD"})
+      ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0) << p;
+  }
+  fs::permissions(folder, fs::perms(0300));
+
+  Program game(exe, dir / "log", dir, env, root ? nobody : static_cast<uid_t>(-1));
+  ASSERT_TRUE(game.started());
+  const Rect title = AwaitWindow("^Larkhaven$", kTitleW, kTitleH);
+  if (!title.found() && game.waitExit(0) == 96) GTEST_SKIP() << "could not become user 65534";
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  Sleep(500);
+  Click(title.x + 715 + 57, title.y + 488 + 15);  // QUIT
+  const Rect dialog = AwaitWindow("^$", 400, 200);
+  ASSERT_TRUE(dialog.found()) << "no quit dialog; program output:\n" << game.log();
+  Sleep(300);
+  Click(dialog.x + 280 + 50, dialog.y + 138 + 15);  // YES
+  const int status = game.waitExit(15000);
+  const bool told = !Windows("^Larkhaven$").empty();
+  fs::permissions(folder, fs::perms(0700));
+  EXPECT_EQ(status, 0) << game.log();
+  EXPECT_FALSE(told) << "a message window was shown";
+  EXPECT_EQ(fs::file_size(folder / "LK4prefsD"), 3150u);
+  const std::string log = game.log();
+  const std::string line = "Larkhaven: saved, but the folder " + folder.string() +
+                           " could not be flushed to the disk (Permission denied)";
+  const std::size_t at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be saved"), std::string::npos) << log;
+}
