@@ -3,9 +3,9 @@
 // shots and the program itself, run with a private preference folder. Needs xdotool and
 // ImageMagick's import.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,47 +112,62 @@ inline void Click(int x, int y) {
   Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-// The program under test, started with the X video driver (or `video`) and a private preference
-// folder under `dir`.
+// The program under test, its output in `log`, started in `cwd` with the environment changed as
+// `env` says (NAME=value sets, NAME alone unsets; the X video driver unless it says otherwise) and,
+// when `uid` is not -1, run as that user.
 class Program {
  public:
-  Program(const fs::path& exe, const fs::path& dir, const std::string& video = "x11")
-      : log_(dir / "larkhaven.log") {
-    std::vector<std::string> env;
+  Program(const fs::path& exe, const fs::path& log, const fs::path& cwd,
+          const std::vector<std::string>& env, uid_t uid = static_cast<uid_t>(-1))
+      : log_(log) {
+    std::vector<std::string> changes = {"SDL_VIDEODRIVER=x11"};
+    changes.insert(changes.end(), env.begin(), env.end());
+    std::vector<std::string> all;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      if (v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
-      env.push_back(v);
+      bool changed = false;
+      for (const std::string& c : changes)
+        changed = changed || v.rfind(c.substr(0, c.find('=')) + "=", 0) == 0;
+      if (!changed) all.push_back(v);
     }
-    env.push_back("SDL_VIDEODRIVER=" + video);
-    env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+    for (const std::string& c : changes) {
+      if (c.find('=') == std::string::npos) continue;
+      const std::string name = c.substr(0, c.find('=') + 1);
+      std::erase_if(all, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+      all.push_back(c);
+    }
     std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
+    for (std::string& v : all) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string path = exe.string();
     char* argv[] = {path.data(), nullptr};
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    started_ = posix_spawn(&pid_, path.c_str(), &fa, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&fa);
+    // Only calls that are safe in a forked copy of a process with threads, up to the exec.
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0 || ::chdir(cwd.c_str()) != 0) _exit(97);
+      if (uid != static_cast<uid_t>(-1) &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+        _exit(96);
+      ::execve(path.c_str(), argv, envp.data());
+      _exit(98);
+    }
   }
+  // The usual run: output and the preference folder in `dir`, with the X video driver or
+  // `video`.
+  Program(const fs::path& exe, const fs::path& dir, const std::string& video = "x11")
+      : Program(exe, dir / "larkhaven.log", dir,
+                {"SDL_VIDEODRIVER=" + video, "XDG_CONFIG_HOME=" + (dir / "config").string()}) {}
   ~Program() {
     if (running()) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
-  bool started() const { return started_; }
+  bool started() const { return pid_ > 0; }
   bool running() {
-    if (!started_ || exited_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = status;
-    }
+    if (pid_ <= 0 || exited_) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
     return !exited_;
   }
   // The exit status, or -1 when it did not end within `ms`.
@@ -172,8 +187,8 @@ class Program {
 
  private:
   fs::path log_;
-  pid_t pid_ = 0;
-  bool started_ = false, exited_ = false;
+  pid_t pid_ = -1;
+  bool exited_ = false;
   int status_ = 0;
 };
 

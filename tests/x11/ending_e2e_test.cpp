@@ -1,6 +1,8 @@
 // Every way the built program can be ended from outside keeps what the player asked to keep: a
 // termination signal in any window, the X server going away, the play window destroyed by another
 // client. Each run has save-on-quit set, so each of them must save before the end.
+#include <spawn.h>
+
 #include "tests/x11/e2e_support.h"
 
 using namespace e2e;

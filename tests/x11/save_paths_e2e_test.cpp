@@ -1,186 +1,18 @@
 // The built program on a real X server, where the preference file's place is at fault: a relative
 // HOME, leftovers of saves killed before their end, a folder that cannot be flushed. Needs an X
 // server (xvfb-run -a -s "-screen 0 1920x1080x24") and xdotool.
-#include <fcntl.h>
-#include <grp.h>
-#include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <thread>
-#include <vector>
+#include "tests/x11/e2e_support.h"
 
-// clang-format off
-#include <X11/Xlib.h>
-// clang-format on
-#undef Status
-#undef None
-
-extern char** environ;
-
-namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
-
-// The window helpers below are copied from play_e2e_test.cpp for now.
-
-using Clock = std::chrono::steady_clock;
-
-void Sleep(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool Shell(const std::string& cmd) {
-  return std::system(cmd.c_str()) == 0;
-}
-
-struct Rect {
-  int x = -1, y = -1, w = 0, h = 0;
-  bool found() const { return x >= 0; }
-};
-
-// The visible windows whose name matches `name` (a regular expression), with the place of their
-// client area on the screen.
-std::vector<Rect> Windows(const std::string& name) {
-  std::vector<Rect> out;
-  Display* x = XOpenDisplay(nullptr);
-  FILE* p = popen(("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null").c_str(), "r");
-  if (x && p) {
-    // A window may close between the search and the question: its error is not fatal here.
-    const auto keep = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    unsigned long id = 0;
-    while (std::fscanf(p, "%lu", &id) == 1) {
-      XWindowAttributes a;
-      Window child;
-      Rect r;
-      if (XGetWindowAttributes(x, id, &a) &&
-          XTranslateCoordinates(x, id, a.root, 0, 0, &r.x, &r.y, &child)) {
-        r.w = a.width;
-        r.h = a.height;
-        out.push_back(r);
-      }
-    }
-    XSync(x, False);
-    XSetErrorHandler(keep);
-  }
-  if (p) pclose(p);
-  if (x) XCloseDisplay(x);
-  return out;
-}
-
-Rect FindWindow(const std::string& name, int w, int h) {
-  for (const Rect& r : Windows(name))
-    if (r.w == w && r.h == h) return r;
-  return {};
-}
-
-Rect AwaitWindow(const std::string& name, int w, int h, int ms = 60000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  Rect r;
-  while (!(r = FindWindow(name, w, h)).found() && Clock::now() < end) Sleep(200);
-  return r;
-}
-
-void Click(int x, int y) {
-  Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-}
 
 // The title window and its QUIT button; the quit dialog and its YES.
 constexpr int kTitleW = 1000, kTitleH = 576;
 
-// The program under test in `cwd`, with the environment changed as `env` says (NAME=value sets,
-// NAME alone unsets) and, when `uid` is not -1, run as that user.
-class Program {
- public:
-  Program(const fs::path& exe, const fs::path& log, const fs::path& cwd,
-          const std::vector<std::string>& env, uid_t uid = static_cast<uid_t>(-1))
-      : log_(log) {
-    std::vector<std::string> all;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      bool changed = v.rfind("SDL_VIDEODRIVER=", 0) == 0;
-      for (const std::string& c : env)
-        changed = changed || v.rfind(c.substr(0, c.find('=')) + "=", 0) == 0;
-      if (!changed) all.push_back(v);
-    }
-    all.push_back("SDL_VIDEODRIVER=x11");
-    for (const std::string& c : env)
-      if (c.find('=') != std::string::npos) all.push_back(c);
-    std::vector<char*> envp;
-    for (std::string& v : all) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string path = exe.string();
-    char* argv[] = {path.data(), nullptr};
-    // Only calls that are safe in a forked copy of a process with threads, up to the exec.
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0 || ::chdir(cwd.c_str()) != 0) _exit(97);
-      if (uid != static_cast<uid_t>(-1) &&
-          (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
-        _exit(96);
-      ::execve(path.c_str(), argv, envp.data());
-      _exit(98);
-    }
-  }
-  ~Program() {
-    if (running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  bool running() {
-    if (pid_ <= 0 || exited_) return false;
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-    return !exited_;
-  }
-  // The exit status, or -1 when it did not end within `ms`.
-  int waitExit(int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (running() && Clock::now() < end) Sleep(50);
-    if (!exited_) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-  }
-  void signal(int sig) {
-    if (running()) kill(pid_, sig);
-  }
-  std::string log() const {
-    std::ifstream in(log_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path log_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
-
-struct SavePaths : testing::Test {
-  fs::path dir, exe;
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    char tmpl[] = "/tmp/lk_paths_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    exe = fs::read_symlink("/proc/self/exe").parent_path() / "larkhaven";
-    ASSERT_TRUE(fs::exists(exe)) << exe;
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
-
+struct SavePaths : E2EBase {
   // Waits for the title window; on the way, a message window, smaller, is read out by Return.
   // False when no message window came first.
   bool messageThenTitle(Program& game, Rect& title) {
