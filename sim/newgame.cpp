@@ -423,28 +423,17 @@ void Variables(Game& g) {
 
   CouplingPass(g);
 
-  for (int c = 1; c <= 73; ++c) {
-    if (g.XX[c] <= 5) continue;
-    g.ONTR[c] = 1;
-    g.BRAK[c] = 1;
-    g.XTd[c] = 0;
-    g.FW[c] = 0;
-    g.BUR[c] = 0;
-    g.BUL[c] = 0;
-  }
-
   for (int k = 1; k <= 4; ++k) {
-    g.THROT[k] = 0;
-    g.BRAKE[k] = 1;
     g.POWER[k] = 1;
     g.WATER[k] = g.COALS[k] = g.SANDS[k] = 100;
-    g.MW[k + 4] = 160.0f * g.WATER[k];
-    g.MC[k + 4] = 40.0f * g.COALS[k];
+  }
+  PutAtRest(g);
+
+  for (int k = 1; k <= 4; ++k) {
     g.PS[k] = 100;
     g.PB[k] = 100;
     g.PBi[k] = 100;
     g.AWL[k] = g.AWR[k] = 0;
-    g.XTd[k] = 0;
   }
 
   g.RTT[1] = g.RTT[2] = 0;
@@ -456,6 +445,23 @@ void Variables(Game& g) {
   g.T = 0;
 
   if (g.XTRN != 0) Launcher(g);
+}
+
+void PutAtRest(Game& g) {
+  for (int c = 1; c <= 73; ++c) {
+    g.ONTR[c] = 1;
+    g.BRAK[c] = 1;
+    g.XTd[c] = 0;
+    g.FW[c] = 0;
+    g.BUR[c] = 0;
+    g.BUL[c] = 0;
+  }
+  for (int k = 1; k <= 4; ++k) {
+    g.THROT[k] = 0;
+    g.BRAKE[k] = 1;
+    g.MW[k + 4] = 160.0f * g.WATER[k];
+    g.MC[k + 4] = 40.0f * g.COALS[k];
+  }
 }
 
 void Launcher(Game& g) {
