@@ -1,9 +1,10 @@
 // The preference file: a fixed layout of little-endian int32 and single bytes. One description
-// of the layout serves both reading and writing, so the two cannot drift apart.
+// of the layout serves reading, writing and applying what was read, so they cannot drift apart.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
@@ -23,6 +24,8 @@ std::int32_t Whole(float v) {
   return Trunc(v);
 }
 
+// The layout below is walked over one game-like value (reading, writing) or over two, a value and
+// the game (applying what was read): each field is handed over as g.FIELD..., one per value.
 struct Writer {
   plat::Stream& s;
   void i32(std::int32_t v) { s.writeInt(v); }
@@ -44,78 +47,130 @@ struct Reader {
   void packed(byte& flag, byte&) { flag = s.readByte(); }
 };
 
-template <class IO, class G>
-void ChoiceSet(IO& io, G& sta, G& dir, G& lll, G& lll2, G& npas, G& nfrt, G& xtrn) {
-  for (G* b : {&sta, &dir, &lll, &lll2, &npas, &nfrt, &xtrn}) io.u8(*b);
-}
+// Applies what was read: from a value into the game, field by field.
+struct Copier {
+  template <class T>
+  void i32(const T& from, T& to) {
+    to = from;
+  }
+  template <class T>
+  void u8(const T& from, T& to) {
+    to = from;
+  }
+  void packed(const byte& flag, byte& to, const byte&, byte&) { to = flag; }
+};
 
 // Bytes 8..78.
-template <class IO, class G>
-void Settings(IO& io, G& g) {
-  io.i32(g.GW);
-  io.i32(g.GH);
-  for (auto* b :
-       {&g.DRIVR, &g.ZOOM, &g.SAVEQT, &g.AUTO, &g.BKTH, &g.LSND, &g.OSND, &g.CONSUM, &g.KPHOUR})
-    io.u8(*b);
-  io.u8(g.GRADE);
-  io.packed(g.SHOSMK, g.SHADOW);
-  io.packed(g.WEATHR, g.DAYNIT);
-  io.u8(g.ROBSPD);
-  io.u8(g.MODE);
-  ChoiceSet(io, g.STA, g.DIR, g.LLL, g.LLL2, g.NPas, g.NFrt, g.XTRN);
-  ChoiceSet(io, g.STAC, g.DIRS, g.LLLC, g.LLL2C, g.NPasC, g.NFrtC, g.XTRNC);
-  ChoiceSet(io, g.STAD, g.DIRD, g.LLLD, g.LLL2D, g.NPasD, g.NFrtD, g.XTRND);
-  ChoiceSet(io, g.STAM, g.DIRM, g.LLLM, g.LLL2M, g.NPasM, g.NFrtM, g.XTRNM);
-  for (auto* v : {&g.CLOK, &g.SCORE, &g.SCORD, &g.SCORM}) io.i32(*v);
-  io.i32(g.SCHED);
-  io.u8(g.INITL);
+template <class IO, class... G>
+void Settings(IO& io, G&... g) {
+  io.i32(g.GW...);
+  io.i32(g.GH...);
+  io.u8(g.DRIVR...);
+  io.u8(g.ZOOM...);
+  io.u8(g.SAVEQT...);
+  io.u8(g.AUTO...);
+  io.u8(g.BKTH...);
+  io.u8(g.LSND...);
+  io.u8(g.OSND...);
+  io.u8(g.CONSUM...);
+  io.u8(g.KPHOUR...);
+  io.u8(g.GRADE...);
+  io.packed(g.SHOSMK..., g.SHADOW...);
+  io.packed(g.WEATHR..., g.DAYNIT...);
+  io.u8(g.ROBSPD...);
+  io.u8(g.MODE...);
+  // The current choice set, then those of free play, the dispatcher and the mail train.
+  io.u8(g.STA...), io.u8(g.DIR...), io.u8(g.LLL...), io.u8(g.LLL2...), io.u8(g.NPas...);
+  io.u8(g.NFrt...), io.u8(g.XTRN...);
+  io.u8(g.STAC...), io.u8(g.DIRS...), io.u8(g.LLLC...), io.u8(g.LLL2C...), io.u8(g.NPasC...);
+  io.u8(g.NFrtC...), io.u8(g.XTRNC...);
+  io.u8(g.STAD...), io.u8(g.DIRD...), io.u8(g.LLLD...), io.u8(g.LLL2D...), io.u8(g.NPasD...);
+  io.u8(g.NFrtD...), io.u8(g.XTRND...);
+  io.u8(g.STAM...), io.u8(g.DIRM...), io.u8(g.LLLM...), io.u8(g.LLL2M...), io.u8(g.NPasM...);
+  io.u8(g.NFrtM...), io.u8(g.XTRNM...);
+  io.i32(g.CLOK...);
+  io.i32(g.SCORE...);
+  io.i32(g.SCORD...);
+  io.i32(g.SCORM...);
+  io.i32(g.SCHED...);
+  io.u8(g.INITL...);
 }
 
 // Bytes 79..3149.
-template <class IO, class G>
-void SavedGame(IO& io, G& g) {
+template <class IO, class... G>
+void SavedGame(IO& io, G&... g) {
   for (int i = 1; i <= 87; ++i) {
-    io.i32(g.XX[i]);
-    io.i32(g.YY[i]);
-    io.i32(g.RR[i]);
-    io.u8(g.TK[i]);
-    io.u8(g.DSP[i]);
+    io.i32(g.XX[i]...);
+    io.i32(g.YY[i]...);
+    io.i32(g.RR[i]...);
+    io.u8(g.TK[i]...);
+    io.u8(g.DSP[i]...);
   }
   for (int i = 1; i <= 73; ++i) {
-    io.i32(g.XTd[i]);
-    io.i32(g.XT[i]);
-    io.i32(g.XS[i]);
-    io.i32(g.RT[i]);
-    for (auto* b : {&g.COL[i], &g.COR[i], &g.TRAIN[i], &g.ONTR[i]}) io.u8(*b);
-    io.u8(g.BRAK[i]);
+    io.i32(g.XTd[i]...);
+    io.i32(g.XT[i]...);
+    io.i32(g.XS[i]...);
+    io.i32(g.RT[i]...);
+    io.u8(g.COL[i]...);
+    io.u8(g.COR[i]...);
+    io.u8(g.TRAIN[i]...);
+    io.u8(g.ONTR[i]...);
+    io.u8(g.BRAK[i]...);
   }
   for (int k = 1; k <= 4; ++k) {
-    io.i32(g.THROT[k]);
-    for (auto* b : {&g.BRAKE[k], &g.POWER[k], &g.WATER[k], &g.COALS[k], &g.SANDS[k]}) io.u8(*b);
-    io.u8(g.PS[k]);
-    io.u8(g.PB[k]);
-    io.u8(g.PBi[k]);
-    io.i32(g.EW[k]);
+    io.i32(g.THROT[k]...);
+    io.u8(g.BRAKE[k]...);
+    io.u8(g.POWER[k]...);
+    io.u8(g.WATER[k]...);
+    io.u8(g.COALS[k]...);
+    io.u8(g.SANDS[k]...);
+    io.u8(g.PS[k]...);
+    io.u8(g.PB[k]...);
+    io.u8(g.PBi[k]...);
+    io.i32(g.EW[k]...);
   }
   for (int z = 1; z <= 119; ++z) {
-    io.u8(g.YSMX[z]);
-    io.u8(g.YRMX[z]);
+    io.u8(g.YSMX[z]...);
+    io.u8(g.YRMX[z]...);
   }
-  io.u8(g.LL);
-  io.u8(g.TR);
-  io.i32(g.XM);
-  io.i32(g.XOT);
-  io.i32(g.RTT[1]);
-  io.i32(g.RTT[2]);
+  io.u8(g.LL...);
+  io.u8(g.TR...);
+  io.i32(g.XM...);
+  io.i32(g.XOT...);
+  io.i32(g.RTT[1]...);
+  io.i32(g.RTT[2]...);
 }
+
+// What the file holds, by the game's own names and types. A file is read into this first and
+// checked here, so that a damaged one leaves the game as it was; only then is it applied.
+struct Stored {
+#define LK_FIELD(name) decltype(Game::name) name{};
+  LK_FIELD(GW) LK_FIELD(GH) LK_FIELD(DRIVR) LK_FIELD(ZOOM) LK_FIELD(SAVEQT) LK_FIELD(AUTO)
+  LK_FIELD(BKTH) LK_FIELD(LSND) LK_FIELD(OSND) LK_FIELD(CONSUM) LK_FIELD(KPHOUR) LK_FIELD(GRADE)
+  LK_FIELD(SHOSMK) LK_FIELD(SHADOW) LK_FIELD(WEATHR) LK_FIELD(DAYNIT) LK_FIELD(ROBSPD)
+  LK_FIELD(MODE)
+  LK_FIELD(STA) LK_FIELD(DIR) LK_FIELD(LLL) LK_FIELD(LLL2) LK_FIELD(NPas) LK_FIELD(NFrt)
+  LK_FIELD(XTRN) LK_FIELD(STAC) LK_FIELD(DIRS) LK_FIELD(LLLC) LK_FIELD(LLL2C) LK_FIELD(NPasC)
+  LK_FIELD(NFrtC) LK_FIELD(XTRNC) LK_FIELD(STAD) LK_FIELD(DIRD) LK_FIELD(LLLD) LK_FIELD(LLL2D)
+  LK_FIELD(NPasD) LK_FIELD(NFrtD) LK_FIELD(XTRND) LK_FIELD(STAM) LK_FIELD(DIRM) LK_FIELD(LLLM)
+  LK_FIELD(LLL2M) LK_FIELD(NPasM) LK_FIELD(NFrtM) LK_FIELD(XTRNM)
+  LK_FIELD(CLOK) LK_FIELD(SCORE) LK_FIELD(SCORD) LK_FIELD(SCORM) LK_FIELD(SCHED) LK_FIELD(INITL)
+
+  LK_FIELD(XX) LK_FIELD(YY) LK_FIELD(RR) LK_FIELD(TK) LK_FIELD(DSP) LK_FIELD(XTd) LK_FIELD(XT)
+  LK_FIELD(XS) LK_FIELD(RT) LK_FIELD(COL) LK_FIELD(COR) LK_FIELD(TRAIN) LK_FIELD(ONTR)
+  LK_FIELD(BRAK) LK_FIELD(THROT) LK_FIELD(BRAKE) LK_FIELD(POWER) LK_FIELD(WATER) LK_FIELD(COALS)
+  LK_FIELD(SANDS) LK_FIELD(PS) LK_FIELD(PB) LK_FIELD(PBi) LK_FIELD(EW) LK_FIELD(YSMX)
+  LK_FIELD(YRMX) LK_FIELD(LL) LK_FIELD(TR) LK_FIELD(XM) LK_FIELD(XOT) LK_FIELD(RTT)
+#undef LK_FIELD
+};
 
 bool In(int v, int lo, int hi) {
   return v >= lo && v <= hi;
 }
 
 // Values the game uses as table indexes or loop bounds. A file that breaks them is damaged:
-// playing it would reach outside the tables. Both tests look only at fields the file holds.
-bool SettingsUsable(const Game& g) {
+// playing it would reach outside the tables.
+bool SettingsUsable(const Stored& g) {
   const byte sets[4][7] = {{g.STA, g.DIR, g.LLL, g.LLL2, g.NPas, g.NFrt, g.XTRN},
                            {g.STAC, g.DIRS, g.LLLC, g.LLL2C, g.NPasC, g.NFrtC, g.XTRNC},
                            {g.STAD, g.DIRD, g.LLLD, g.LLL2D, g.NPasD, g.NFrtD, g.XTRND},
@@ -128,7 +183,7 @@ bool SettingsUsable(const Game& g) {
   return In(g.ZOOM, 1, 4) && In(g.GW, 0, 16384) && In(g.GH, 0, 16384) && In(g.CLOK, -360, 359);
 }
 
-bool SavedGameUsable(const Game& g) {
+bool SavedGameUsable(const Stored& g) {
   for (int i = 1; i <= 87; ++i)
     if (!(g.XX[i] < kMapWidth) || g.TK[i] >= kTracks) return false;
   for (int i = 1; i <= 73; ++i)
@@ -151,53 +206,48 @@ void Unpack(byte& flag, byte& second) {
   }
 }
 
-// A fault that costs the player what the file keeps: on standard error, and in a message window
-// for the player who started the game from a desktop menu and never sees standard error.
+// A fault that costs the player what the file keeps.
 void Tell(Game& g, const std::string& text) {
-  std::fprintf(stderr, "Larkhaven: %s\n", text.c_str());
-  if (g.sys.gui) g.sys.gui->showMessage("Larkhaven", text);
+  plat::TellPlayer(g.sys.gui, text);
 }
 
+// The game goes on with what it had, so a line on standard error is enough.
 void Damaged(const Game& g, const char* what) {
-  std::fprintf(stderr,
-               "Larkhaven: %s%s is damaged: %s. The file stays as it is until the game saves.\n",
-               g.Path.c_str(), kPrefsFile, what);
+  plat::TellPlayer(nullptr, g.Path + kPrefsFile + " is damaged: " + what +
+                                ". The file stays as it is until the game saves.");
 }
 
-// Opens the file and reads its first line into Check; the stream when the header is right.
-std::unique_ptr<plat::Stream> OpenWithHeader(Game& g) {
-  if (!g.prefsUsable) return nullptr;
+// The file, read whole into memory, and its first line into Check; the bytes, positioned after
+// that line, when it is the header.
+std::optional<plat::BufferStream> ReadWhole(Game& g) {
+  if (!g.prefsUsable) return std::nullopt;
   auto s = g.sys.files->readFile(kPrefsFile);
-  if (!s) return nullptr;
-  g.Check = s->readLine();
-  if (g.Check == kHeader) return s;
+  if (!s) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(s->size()));
+  bytes.resize(s->read(bytes.data(), bytes.size()));
   s->close();
-  return nullptr;
+  plat::BufferStream file(std::move(bytes));
+  g.Check = file.readLine();
+  if (g.Check != kHeader) return std::nullopt;
+  return file;
 }
 
-// A file is read into this first and tested there, so that a damaged one leaves the game as it
-// was. The tests look only at what the file holds, so it needs no copy of the game: one scratch
-// game serves the whole run.
-Game& Scratch() {
-  static const std::unique_ptr<Game> scratch = MakeGame();
-  return *scratch;
-}
-
-// The settings that follow the header line, read into the scratch game: false when the file ends
-// before their end (the header line may run past its usual 8 bytes) or they break the tables.
-bool SettingsSound(plat::Stream& s) {
-  if (s.size() - s.pos() < kPrefsSettingsEnd - 8) return false;
-  Reader r{s};
-  Settings(r, Scratch());
-  return SettingsUsable(Scratch());
+// The settings that follow the header line, read into `v`: false when the file ends before their
+// end (the header line may run past its usual 8 bytes) or they break the tables.
+bool ReadSettings(plat::BufferStream& file, Stored& v) {
+  if (file.size() - file.pos() < kPrefsSettingsEnd - 8) return false;
+  Reader r{file};
+  Settings(r, v);
+  return SettingsUsable(v);
 }
 
 // The saved game from its offset on, likewise.
-bool SavedGameSound(plat::Stream& s) {
-  if (s.size() < kPrefsFileSize) return false;
-  Reader r{s};
-  SavedGame(r, Scratch());
-  return SavedGameUsable(Scratch());
+bool ReadSavedGame(plat::BufferStream& file, Stored& v) {
+  if (file.size() < kPrefsFileSize) return false;
+  file.seek(kPrefsSettingsEnd);
+  Reader r{file};
+  SavedGame(r, v);
+  return SavedGameUsable(v);
 }
 
 }  // namespace
@@ -232,17 +282,15 @@ void InitLKprefs(Game& g) {
 // rather than ending the program or reaching outside a table; the game keeps what it had.
 bool ReadLKprefs(Game& g) {
   bool taken = false;
-  if (auto s = OpenWithHeader(g)) {
-    const std::int64_t at = s->pos();
-    taken = SettingsSound(*s);
+  if (auto file = ReadWhole(g)) {
+    Stored v;
+    taken = ReadSettings(*file, v);
     if (taken) {
-      s->seek(at);
-      Reader r{*s};
-      Settings(r, g);
+      Copier c;
+      Settings(c, std::as_const(v), g);
     } else {
       Damaged(g, "neither its settings nor its saved game were loaded");
     }
-    s->close();
   }
   Unpack(g.SHOSMK, g.SHADOW);
   Unpack(g.WEATHR, g.DAYNIT);
@@ -253,32 +301,19 @@ bool ReadLKprefs(Game& g) {
 // so it is only taken from a file whose settings can be loaded.
 bool ReadLKdata(Game& g) {
   bool taken = false;
-  if (auto s = OpenWithHeader(g)) {
-    if (SettingsSound(*s) && s->seek(kPrefsSettingsEnd) == kPrefsSettingsEnd && !s->eof()) {
-      taken = SavedGameSound(*s);
+  if (auto file = ReadWhole(g)) {
+    Stored v;
+    if (ReadSettings(*file, v) && file->size() > kPrefsSettingsEnd) {
+      taken = ReadSavedGame(*file, v);
       if (taken) {
-        s->seek(kPrefsSettingsEnd);
-        Reader r{*s};
-        SavedGame(r, g);
-        // Every car starts at rest, braked and on the rails; every engine with its throttle
-        // closed and its brake on.
-        for (int i = 1; i <= 73; ++i) {
-          g.XTd[i] = 0;
-          g.ONTR[i] = 1;
-          g.BRAK[i] = 1;
-        }
-        for (int k = 1; k <= 4; ++k) {
-          g.THROT[k] = 0;
-          g.BRAKE[k] = 1;
-          g.MW[k + 4] = 160.0f * g.WATER[k];
-          g.MC[k + 4] = 40.0f * g.COALS[k];
-          g.EW[k + 4] = g.EW[k];
-        }
+        Copier c;
+        SavedGame(c, std::as_const(v), g);
+        PutAtRest(g);
+        for (int k = 1; k <= 4; ++k) g.EW[k + 4] = g.EW[k];  // a tender faces as its engine
       } else {
         Damaged(g, "its saved game was not loaded");
       }
     }
-    s->close();
   }
   if (g.XM < 1) g.INITL = 1;
   return taken;
