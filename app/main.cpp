@@ -1,5 +1,5 @@
 // The process entry: start-up, then the screens one after another until Finish ends the run.
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/gtk/gtk_gui.h"
+#include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
 #include "platform/random.h"
@@ -58,16 +59,15 @@ int Run() {
   for (Screen next = Screen::Title;;) next = RunScreen(g, next);
 }
 
-// On standard error, and in a message window where a display can be opened: a player who
-// started the game from a desktop menu never sees standard error.
+// With a message window where a display can be opened; the GUI of the run may be gone already.
 void Tell(const char* what) {
-  std::fprintf(stderr, "Larkhaven: %s\n", what);
+  std::unique_ptr<plat::GtkGui> gui;
   try {
-    plat::GtkGui gui;
-    gui.showMessage("Larkhaven", std::string("Larkhaven has to stop: ") + what);
+    gui = std::make_unique<plat::GtkGui>();
   } catch (...) {
     // No display: standard error is all there is.
   }
+  plat::TellPlayer(gui.get(), what);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // from the mixer. When no device opens the game says so in one line and runs on in silence.
 #include <SDL.h>
 
-#include <cstdio>
+#include <string>
 
+#include "platform/gui.h"
 #include "platform/mixer.h"
 
 namespace plat {
@@ -46,10 +47,8 @@ void quietenAlsa() {
 // sound should have worked.
 void sayNoDevice() {
   const char* why = SDL_GetError();
-  if (why && *why)
-    std::fprintf(stderr, "Larkhaven: no sound device, playing without sound (%s)\n", why);
-  else
-    std::fprintf(stderr, "Larkhaven: no sound device, playing without sound\n");
+  const std::string text = "no sound device, playing without sound";
+  TellPlayer(nullptr, why && *why ? text + " (" + why + ")" : text);
 }
 
 }  // namespace
