@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/gui.h"
 
 namespace plat {
 
@@ -380,10 +381,8 @@ bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint
     ::close(dir);
   }
   if (err)
-    std::fprintf(stderr,
-                 "Larkhaven: saved, but the folder %s could not be flushed to the disk (%s): a "
-                 "power cut now could still undo the save.\n",
-                 folder.c_str(), std::strerror(err));
+    TellPlayer(nullptr, "saved, but the folder " + folder + " could not be flushed to the disk (" +
+                            std::strerror(err) + "): a power cut now could still undo the save.");
   return true;
 }
 
