@@ -8,8 +8,9 @@
 #include "sim/sim.h"
 
 namespace {
+// Masked, filtered, mipmapped and 8 (dynamic), which every picture carries and nothing reads.
 constexpr int kAllFlags = plat::ImageFlags::Masked | plat::ImageFlags::Filtered |
-                          plat::ImageFlags::Mipmapped | plat::ImageFlags::Dynamic;
+                          plat::ImageFlags::Mipmapped | 8;
 }
 
 void CreateSpriteImages(Game& g, const plat::ImageLoader& loader) {
