@@ -34,7 +34,7 @@ class CellDecoder {
   // false when it cannot be decoded.
   bool take(int cell, std::vector<std::uint8_t>& pixels);
 
-  // Cells decoded on the caller's thread by take(), for tests.
+  // Cells decoded on the caller's thread by take(), not found decoded ahead.
   long decodedWhenTaken() const { return whenTaken_; }
   // A take() is decoding a cell itself or waiting to, for tests.
   bool callerDecoding() {
