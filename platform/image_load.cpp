@@ -305,8 +305,8 @@ bool LoadPixels(const Image& img) {
 Holding HoldingOf(PictureFormat format, int flags, int cellWidth, int height, int cells,
                   std::size_t pageAbove) {
   if (format != PictureFormat::Jpeg || (flags & ImageFlags::Masked)) return Holding::Whole;
-  const std::size_t bytes = static_cast<std::size_t>(std::max(cellWidth, 0)) *
-                            std::max(height, 0) * std::max(cells, 0) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(std::max(cellWidth, 0)) * std::max(height, 0) *
+                            std::max(cells, 0) * 4;
   if (cells >= 2 && bytes > pageAbove && !(flags & ImageFlags::Mipmapped)) return Holding::Paged;
   return Holding::Bands;
 }

@@ -9,9 +9,9 @@
 
 namespace {
 // Masked, filtered, mipmapped and 8 (dynamic), which every picture carries and nothing reads.
-constexpr int kAllFlags = plat::ImageFlags::Masked | plat::ImageFlags::Filtered |
-                          plat::ImageFlags::Mipmapped | 8;
-}
+constexpr int kAllFlags =
+    plat::ImageFlags::Masked | plat::ImageFlags::Filtered | plat::ImageFlags::Mipmapped | 8;
+}  // namespace
 
 void CreateSpriteImages(Game& g, const plat::ImageLoader& loader) {
   Assets& A = *g.A;

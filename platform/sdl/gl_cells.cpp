@@ -62,8 +62,8 @@ int CellPaging::slotFor(GpuPicture& g, int cell) {
     const int was = p.cellIn[static_cast<std::size_t>(s)];
     if (was >= 0) p.slotOf[static_cast<std::size_t>(was)] = -1;
     glBindTexture(GL_TEXTURE_2D_ARRAY, g.tex[0]);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, s, g.tileW, g.tileH, 1, GL_RGBA,
-                    GL_UNSIGNED_BYTE, p.staging.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, s, g.tileW, g.tileH, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    p.staging.data());
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures_.bound());
     p.cellIn[static_cast<std::size_t>(s)] = cell;
     p.slotOf[static_cast<std::size_t>(cell)] = s;

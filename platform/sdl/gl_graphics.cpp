@@ -648,7 +648,8 @@ void GLGraphics::grabImage(Image* img, int x, int y, int frame) {
       d[0] = s[0];
       d[1] = s[1];
       d[2] = s[2];
-      d[3] = masked && s[0] == kGrabMask[0] && s[1] == kGrabMask[1] && s[2] == kGrabMask[2] ? 0 : 255;
+      d[3] =
+          masked && s[0] == kGrabMask[0] && s[1] == kGrabMask[1] && s[2] == kGrabMask[2] ? 0 : 255;
     }
   if (masked) FillMaskedColours(*img);
   ++img->version;

@@ -59,7 +59,8 @@ void GLTextures::bind(GLuint tex) {
 GpuPicture* GLTextures::find(const Image& img) const {
   auto* g = static_cast<GpuPicture*>(img.gpu.get());
   // Of this context: the same owner as live_, which no later context shares.
-  if (!g || !live_ || g->context.owner_before(live_) || live_.owner_before(g->context)) return nullptr;
+  if (!g || !live_ || g->context.owner_before(live_) || live_.owner_before(g->context))
+    return nullptr;
   if (g->width != img.width || g->height != img.height || g->cells != img.cells ||
       g->flags != img.flags)
     return nullptr;
@@ -122,8 +123,8 @@ void GLTextures::place(const Image& img, GpuPicture& g) {
   const int texCount = (layers + g.layersPerTex - 1) / g.layersPerTex;
   g.tex.clear();
   for (int t = 0; t < texCount; ++t)
-    g.tex.push_back(
-        makeLayers(g.tileW, g.tileH, std::min(g.layersPerTex, layers - t * g.layersPerTex), g.flags));
+    g.tex.push_back(makeLayers(g.tileW, g.tileH,
+                               std::min(g.layersPerTex, layers - t * g.layersPerTex), g.flags));
 }
 
 void GLTextures::uploadRows(const Image& img, const GpuPicture& g, const std::uint8_t* px, int y,

@@ -21,8 +21,8 @@ namespace plat {
 // What the textures of one GL context share with the pictures that have textures there. It lasts
 // as long as the context.
 struct ContextTextures {
-  bool current = false;  // the context is current: textures let go of are deleted at once
-  GLuint bound = 0;      // the array texture bound there
+  bool current = false;            // the context is current: textures let go of are deleted at once
+  GLuint bound = 0;                // the array texture bound there
   std::vector<GLuint> doomed;      // let go of while not current
   std::vector<GpuPicture*> paged;  // the paged pictures with textures there
 };
@@ -81,7 +81,7 @@ class GLTextures {
 
   int textureLimit_, layerLimit_;
   int maxTex_ = 0, maxLayers_ = 0;
-  bool software_ = false;  // Mesa's llvmpipe or softpipe
+  bool software_ = false;                  // Mesa's llvmpipe or softpipe
   std::shared_ptr<ContextTextures> live_;  // null when there is no context
 };
 

@@ -79,8 +79,8 @@ TEST(ChoosePass, EachBlendModeAlphaAndKindOfTexels) {
     const std::optional<Pass> got = plat::ChoosePass(c.blend, c.alpha, c.texels, c.shortcuts);
     EXPECT_EQ(got, c.pass) << "blend " << static_cast<int>(c.blend) << ", alpha " << c.alpha
                            << ", texels " << c.texels.opaque << "/" << c.texels.maxAlpha
-                           << (c.shortcuts ? "" : ", no shortcuts") << ": " << Name(got)
-                           << " for " << Name(c.pass);
+                           << (c.shortcuts ? "" : ", no shortcuts") << ": " << Name(got) << " for "
+                           << Name(c.pass);
   }
 }
 
@@ -90,17 +90,17 @@ TEST(Outside, QuadsBeyondTheViewportWithAPixelToSpare) {
     float x0, y0, x1, y1;
     bool shortcuts, outside;
   } cases[] = {
-      {10, 20, 18.9f, 30, true, true},   // left
-      {10, 20, 19, 30, true, false},     // reaches the spare pixel
-      {71.1f, 20, 80, 30, true, true},   // right
-      {71, 20, 80, 30, true, false},     //
-      {30, 2, 40, 12.9f, true, true},    // above
-      {30, 2, 40, 13, true, false},      //
-      {30, 45.1f, 40, 50, true, true},   // below
-      {30, 45, 40, 50, true, false},     //
-      {30, 20, 40, 30, true, false},     // inside
-      {0, 0, 100, 100, true, false},     // over it all
-      {10, 20, 18.9f, 30, false, false}, // without shortcuts nothing is left out
+      {10, 20, 18.9f, 30, true, true},    // left
+      {10, 20, 19, 30, true, false},      // reaches the spare pixel
+      {71.1f, 20, 80, 30, true, true},    // right
+      {71, 20, 80, 30, true, false},      // reaches it
+      {30, 2, 40, 12.9f, true, true},     // above
+      {30, 2, 40, 13, true, false},       // reaches it
+      {30, 45.1f, 40, 50, true, true},    // below
+      {30, 45, 40, 50, true, false},      // reaches it
+      {30, 20, 40, 30, true, false},      // inside
+      {0, 0, 100, 100, true, false},      // over it all
+      {10, 20, 18.9f, 30, false, false},  // without shortcuts nothing is left out
   };
   for (const auto& c : cases) {
     const float xs[4] = {c.x0, c.x1, c.x1, c.x0}, ys[4] = {c.y0, c.y0, c.y1, c.y1};

@@ -394,8 +394,7 @@ TEST(HoldingOf, FormatFlagsSizeAndCells) {
       {PictureFormat::Jpeg, 0, 64 * 4, 8, 1, Holding::Bands},  // one cell
   };
   for (const auto& c : cases)
-    EXPECT_EQ(plat::HoldingOf(c.format, c.flags, c.cellWidth, c.height, c.cells, kBound),
-              c.holding)
+    EXPECT_EQ(plat::HoldingOf(c.format, c.flags, c.cellWidth, c.height, c.cells, kBound), c.holding)
         << static_cast<int>(c.format) << ", flags " << c.flags << ", " << c.cells << " cells";
 
   // The game's own bound: more than 16 MiB.
