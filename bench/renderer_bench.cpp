@@ -34,8 +34,7 @@ std::unique_ptr<plat::Image> sprite() {
 
 void run(benchmark::State& state, bool flip) {
   const int n = static_cast<int>(state.range(0));
-  plat::GLGraphics gfx;
-  gfx.setFramePacing(false);
+  plat::GLGraphics gfx({.pacing = false});
   gfx.graphics(1280, 800, 24, 60);
   auto img = sprite();
   plat::Random rng(7);

@@ -1,5 +1,5 @@
 #pragma once
-// Cells of a picture held a few at a time, decoded ahead on a thread of their own: the renderer
+// Cells of a paged picture (see HoldingOf), decoded ahead on a thread of their own: the renderer
 // asks for the cells next to the ones it draws, so the frame that first draws one only has to
 // upload it, and the decoding (with its allocations and reads of the file) stays out of the frame.
 #include <condition_variable>
@@ -34,7 +34,7 @@ class CellDecoder {
   // false when it cannot be decoded.
   bool take(int cell, std::vector<std::uint8_t>& pixels);
 
-  // Cells decoded on the caller's thread by take(), for tests.
+  // Cells decoded on the caller's thread by take(), not found decoded ahead.
   long decodedWhenTaken() const { return whenTaken_; }
   // A take() is decoding a cell itself or waiting to, for tests.
   bool callerDecoding() {

@@ -2,6 +2,7 @@
 // Pictures and image fonts, decoded on the CPU. They need no graphics context: the renderer
 // uploads them when first drawn and again after `version` changes, so they outlive graphics
 // sessions.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,6 @@ namespace ImageFlags {
 constexpr int Masked = 1;
 constexpr int Filtered = 2;
 constexpr int Mipmapped = 4;
-constexpr int Dynamic = 8;
 constexpr int Default = -1;  // use the loader's automatic flags
 }  // namespace ImageFlags
 
@@ -38,9 +38,9 @@ struct Image {
   int cells = 1;   // laid out left to right
   int flags = 0;
   float handleX = 0, handleY = 0;
-  // Straight (not premultiplied) RGBA8, (width * cells) x height, row-major. A picture with a
-  // source may be without it: a renderer that holds the picture lets it go, and LoadPixels
-  // brings it back. Mutable for that reason: drawing a const image may release it.
+  // Straight (not premultiplied) RGBA8, (width * cells) x height, row-major: the CPU copy. A
+  // picture with a source may be without it: a renderer lets it go once the GPU has the picture,
+  // and LoadPixels brings it back. Mutable for that reason: drawing a const image may release it.
   mutable std::vector<std::uint8_t> rgba;
   // Set for pictures loaded from an embedded file; whoever changes the pixels clears it.
   std::optional<ImageSource> source;
@@ -59,24 +59,44 @@ struct Image {
   }
 };
 
+// How a picture is held on its way to the GPU.
+enum class Holding {
+  Whole,  // decoded whole on the CPU and uploaded from that copy
+  Bands,  // decoded from its file kBandRows rows at a time as it goes up, never whole on the CPU
+  Paged,  // a few of its cells on the GPU at a time, each decoded alone when it is drawn
+};
+enum class PictureFormat { Png, Jpeg };
+// Rows of a picture decoded at a time when it goes up in bands.
+constexpr int kBandRows = 8;
+// Pictures of more bytes than this are paged where they may be.
+constexpr std::size_t kPageAbove = std::size_t{16} << 20;
+
+// How a picture of `cells` cells of cellWidth x height in a file of `format` loaded with `flags` is
+// held: a JPEG without the masked flag needs nothing but decoding, so it goes up in bands; one of
+// several cells and more than `pageAbove` bytes that needs no mipmaps is paged.
+Holding HoldingOf(PictureFormat format, int flags, int cellWidth, int height, int cells,
+                  std::size_t pageAbove = kPageAbove);
+// The same for a loaded picture, from its source; a picture without one, or cut from the middle
+// of its file, is held whole.
+Holding HoldingOf(const Image& img, std::size_t pageAbove = kPageAbove);
+
 // Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
 // let go. False when there is neither.
 bool LoadPixels(const Image& img);
 // Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
-// each band (row-major, stride as the image's) to `take` with its first row; never holds the whole
-// picture. Only for sources whose file is laid out as the image and needs no masking: JPEG
-// pictures without the masked flag. False, before any band, when the source is not such a file.
+// each band (row-major, stride as the image's) to `take` with its first row; never makes a whole
+// copy. Only for pictures not held whole (see HoldingOf). False, before any band, for others.
 // `take` must not throw.
 bool StreamPixels(const Image& img, int bandRows,
                   const std::function<void(int y, int rows, const std::uint8_t* band)>& take);
 
-// One cell at a time of a many-cell JPEG picture, for a renderer that holds only the cells it
-// draws. Only for a file whose coding restarts at each cell's left edge in every row of blocks
+// One cell at a time of a many-cell JPEG picture, for a renderer that pages it (see HoldingOf).
+// Only for a file whose coding restarts at each cell's left edge in every row of blocks
 // (baseline, one scan, no chroma subsampling): a cell is then decoded alone from its own stretches
 // of the file and comes out exactly as it does from the whole picture.
 class JpegCells {
  public:
-  // Null when the picture has no source, needs masking, or its file is not laid out so.
+  // Null when the picture is not one to page, or its file is not laid out so.
   static std::unique_ptr<JpegCells> Index(const Image& img);
   // Cell `cell` as width x height RGBA, rows packed, into `rgba`; false when it cannot be decoded.
   bool decode(int cell, std::uint8_t* rgba);

@@ -302,11 +302,25 @@ bool LoadPixels(const Image& img) {
   return true;
 }
 
+Holding HoldingOf(PictureFormat format, int flags, int cellWidth, int height, int cells,
+                  std::size_t pageAbove) {
+  if (format != PictureFormat::Jpeg || (flags & ImageFlags::Masked)) return Holding::Whole;
+  const std::size_t bytes = static_cast<std::size_t>(std::max(cellWidth, 0)) * std::max(height, 0) *
+                            std::max(cells, 0) * 4;
+  if (cells >= 2 && bytes > pageAbove && !(flags & ImageFlags::Mipmapped)) return Holding::Paged;
+  return Holding::Bands;
+}
+
+Holding HoldingOf(const Image& img, std::size_t pageAbove) {
+  if (!img.source || img.source->firstCell != 0) return Holding::Whole;
+  const PictureFormat format =
+      isJpeg(img.source->data, img.source->size) ? PictureFormat::Jpeg : PictureFormat::Png;
+  return HoldingOf(format, img.flags, img.width, img.height, img.cells, pageAbove);
+}
+
 bool StreamPixels(const Image& img, int bandRows,
                   const std::function<void(int y, int rows, const std::uint8_t* band)>& take) {
-  if (!img.source || (img.flags & ImageFlags::Masked) || img.source->firstCell != 0 ||
-      !isJpeg(img.source->data, img.source->size) || img.width <= 0 || img.height <= 0)
-    return false;
+  if (HoldingOf(img) == Holding::Whole || img.width <= 0 || img.height <= 0) return false;
   struct Bands final : JpegSink {
     const Image& img;
     const std::function<void(int, int, const std::uint8_t*)>& take;
@@ -343,8 +357,9 @@ unsigned Be16(const std::uint8_t* p) {
 }  // namespace
 
 std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
-  if (!img.source || (img.flags & ImageFlags::Masked) || img.source->firstCell != 0 ||
-      img.cells < 2 || img.width <= 0 || img.height <= 0 || img.width % 8 != 0)
+  // Whatever its size: whether it is large enough to page is the renderer's to say.
+  if (HoldingOf(img, 0) != Holding::Paged || img.width <= 0 || img.height <= 0 ||
+      img.width % 8 != 0)
     return nullptr;
   const std::uint8_t* d = img.source->data;
   const std::size_t n = img.source->size;

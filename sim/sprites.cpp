@@ -8,9 +8,10 @@
 #include "sim/sim.h"
 
 namespace {
-constexpr int kAllFlags = plat::ImageFlags::Masked | plat::ImageFlags::Filtered |
-                          plat::ImageFlags::Mipmapped | plat::ImageFlags::Dynamic;
-}
+// Masked, filtered, mipmapped and 8 (dynamic), which every picture carries and nothing reads.
+constexpr int kAllFlags =
+    plat::ImageFlags::Masked | plat::ImageFlags::Filtered | plat::ImageFlags::Mipmapped | 8;
+}  // namespace
 
 void CreateSpriteImages(Game& g, const plat::ImageLoader& loader) {
   Assets& A = *g.A;

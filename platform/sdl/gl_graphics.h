@@ -1,13 +1,16 @@
 #pragma once
 // The drawing layer on SDL2 and OpenGL 3.3 core. The game draws into a w x h framebuffer object;
-// flip() scales it into a borderless desktop-sized window, letterboxed. Pictures are uploaded
-// lazily from their CPU copies, so they outlive the window. The window and its GL context, with
-// every texture, last from the first opening to the end: closing only hides the window.
+// flip() scales it into a borderless desktop-sized window, letterboxed. Draws are batched into
+// one streamed vertex buffer, flushed on a change of texture, pass or viewport. Pictures are
+// uploaded when first drawn (gl_textures, gl_cells), so they outlive the window. The window and
+// its GL context (gl_context), with every texture, last from the first opening to the end:
+// closing only hides the window.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/sdl/gl_options.h"
 
 struct SDL_Window;
 
@@ -24,7 +27,7 @@ class EventPump {
 
 class GLGraphics final : public Graphics {
  public:
-  GLGraphics();
+  explicit GLGraphics(const GLOptions& options = {});
   ~GLGraphics() override;
   GLGraphics(const GLGraphics&) = delete;
   GLGraphics& operator=(const GLGraphics&) = delete;
@@ -47,22 +50,8 @@ class GLGraphics final : public Graphics {
   void drawText(std::string_view s, float x, float y) override;
   void grabImage(Image* img, int x, int y, int frame = 0) override;
 
-  // The colour that grabs into masked images turn transparent (black unless set).
-  void setGrabMaskColour(int r, int g, int b);
   // Events pumped at every flip; null leaves them to nobody (they are discarded).
   void setEventPump(EventPump* pump);
-  // Off: flips never sleep, whatever the sync (benchmarks, tests).
-  void setFramePacing(bool on);
-  // Largest texture side used for uploads, pictures beyond it going up in tiles, and most layers
-  // in one array texture; 0: the GL limits. For tests of the tiling.
-  void setTextureLimit(int px, int layers = 0);
-  // Pictures of more bytes than this whose file allows it are held only a few cells at a time
-  // (16 MiB unless set). For tests of the holding.
-  void setHeldWholeLimit(std::size_t bytes);
-  // Off: every draw is made the way its blend mode says, even where a cheaper way gives the same
-  // pixels (pictures with no transparent texel drawn without alpha test or blending, draws that
-  // change no pixel left out). For tests that compare the two.
-  void setShortcuts(bool on);
 
   // Framebuffer pixels at absolute screen coordinates, RGBA, rows top to bottom. Pixels outside
   // the screen read as zero.
@@ -78,11 +67,6 @@ class GLGraphics final : public Graphics {
   void windowDestroyed();
   // The play window while graphics are open and it is there, null otherwise.
   SDL_Window* window() const;
-  // Batches sent to GL since graphics opened, for tests of the batching.
-  long drawCalls() const;
-  // Cells of pictures held a few cells at a time that a frame decoded itself, not found decoded
-  // ahead; for tests of the decoding ahead.
-  long cellsDecodedWhenDrawn() const;
 
  private:
   struct Impl;

@@ -1,5 +1,6 @@
 // Whole frames of play with the real artwork and the real OpenGL renderer: each scene is drawn
-// with the renderer's shortcuts and without, from the same state, and every pixel must agree.
+// by a renderer with the shortcuts and by one without, from the same state, and every pixel must
+// agree.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,24 +69,34 @@ RealPlay::Moment Prepare(RealPlay& play, const Scene& s) {
   return play.hold();
 }
 
-// The frame after the moment held, drawn with the shortcuts on or off.
-std::vector<std::uint8_t> Draw(RealPlay& play, const RealPlay::Moment& from, bool shortcuts) {
+// The frame after the moment held.
+std::vector<std::uint8_t> Draw(RealPlay& play, const RealPlay::Moment& from) {
   play.goBack(from);
-  play.gfx.setShortcuts(shortcuts);
   play.frame();
-  play.gfx.setShortcuts(true);
   return play.gfx.readPixels(0, 0, play.g.GW, play.g.GH);
 }
 
-TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
-  RealPlay play;
+// The frame of each scene, drawn by a renderer made with `options`; every run of the scenes plays
+// the same frames, so each renderer draws the same.
+std::vector<std::vector<std::uint8_t>> SceneFrames(const plat::GLOptions& options) {
+  RealPlay play(options);
+  std::vector<std::vector<std::uint8_t>> frames;
   for (const Scene& s : kScenes) {
-    SCOPED_TRACE(s.name);
     const RealPlay::Moment held = Prepare(play, s);
-    // Each drawing follows one of the same frame, so both start from the same render state.
-    Draw(play, held, true);
-    const auto without = Draw(play, held, false);
-    const auto with = Draw(play, held, true);
+    // Drawn after one of the same frame, so that each renderer starts from the same state.
+    Draw(play, held);
+    frames.push_back(Draw(play, held));
+  }
+  return frames;
+}
+
+TEST(WholeFrames, DrawTheSamePixelsWithTheRendererShortcutsAndWithout) {
+  const auto withShortcuts = SceneFrames({.pacing = false});
+  const auto withoutShortcuts = SceneFrames({.pacing = false, .shortcuts = false});
+  for (std::size_t k = 0; k < std::size(kScenes); ++k) {
+    SCOPED_TRACE(kScenes[k].name);
+    const std::vector<std::uint8_t>& with = withShortcuts[k];
+    const std::vector<std::uint8_t>& without = withoutShortcuts[k];
 
     int differing = 0;
     std::set<std::uint32_t> colours;

@@ -45,26 +45,44 @@ inline std::unique_ptr<plat::Image> Solid(int w, int h, std::vector<std::array<i
 class GL : public ::testing::Test {
  protected:
   static constexpr int W = 96, H = 64;
+  plat::GLCounts counts;
   plat::GLGraphics gfx;
 
-  void SetUp() override {
-    gfx.setFramePacing(false);
-    gfx.graphics(W, H, 24, 60);
-    gfx.setClsColor(0, 0, 0);
-    gfx.cls();
-    gfx.setBlend(plat::Blend::Solid);
+  // The renderer made with `options`, never pacing its flips, counting into `counts`.
+  explicit GL(plat::GLOptions options = {}) : gfx(Unpaced(options, &counts)) {}
+  static plat::GLOptions Unpaced(plat::GLOptions options, plat::GLCounts* counts = nullptr) {
+    options.pacing = false;
+    options.counts = counts;
+    return options;
+  }
+
+  void SetUp() override { Open(gfx); }
+
+  // Opens W x H graphics on `r` in place of those open (one GL context is current at a time),
+  // cleared to black with the Solid blend; the helpers below read from it.
+  void Open(plat::GLGraphics& r) {
+    if (shown == &r && r.graphicsOpen()) return;
+    shown->endGraphics();
+    shown = &r;
+    r.graphics(W, H, 24, 60);
+    r.setClsColor(0, 0, 0);
+    r.cls();
+    r.setBlend(plat::Blend::Solid);
   }
 
   Px at(int x, int y) {
-    const auto p = gfx.readPixels(x, y, 1, 1);
+    const auto p = shown->readPixels(x, y, 1, 1);
     return {p[0], p[1], p[2]};
   }
   bool lit(int x, int y) { return !(at(x, y) == Px{}); }
   void background(int r, int g, int b) {
-    gfx.setViewport(0, 0, W, H);
-    gfx.setClsColor(r, g, b);
-    gfx.cls();
+    shown->setViewport(0, 0, W, H);
+    shown->setClsColor(r, g, b);
+    shown->cls();
   }
+
+ private:
+  plat::GLGraphics* shown = &gfx;
 };
 
 }  // namespace gfxtest

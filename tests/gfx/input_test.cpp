@@ -32,11 +32,10 @@ TEST(SDLKeys, TranslateToVirtualKeyNumbers) {
 class SDLInputTest : public ::testing::Test {
  protected:
   static constexpr int W = 512, H = 256;
-  plat::GLGraphics gfx;
+  plat::GLGraphics gfx{{.pacing = false}};
   plat::SDLInput input{gfx};
 
   void SetUp() override {
-    gfx.setFramePacing(false);
     gfx.graphics(W, H, 24, 60);
     input.pumpEvents();  // whatever opening the window queued
   }

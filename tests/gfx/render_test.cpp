@@ -434,21 +434,22 @@ TEST_F(GL, CellsAndPicturesWiderThanATexture) {
   EXPECT_EQ(at(31, 11), kBlack);
 
   // Tiled uploads are seamless: a 20-pixel ramp through 8-pixel tiles.
-  gfx.setTextureLimit(8);
+  plat::GLGraphics tiled{Unpaced({.textureLimit = 8})};
+  Open(tiled);
   auto ramp = Solid(20, 3, {{0, 0, 0, 255}});
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 20; ++x) ramp->pixel(x, y)[0] = static_cast<std::uint8_t>(10 * x + 5);
-  gfx.drawImage(ramp.get(), 5, 30);
+  tiled.drawImage(ramp.get(), 5, 30);
   for (int x = 0; x < 20; ++x) EXPECT_EQ(at(5 + x, 31), (Px{10 * x + 5, 0, 0})) << x;
-  gfx.setTextureLimit(0);
 
   // Cells spread over several array textures when there are more than one may hold.
-  gfx.setTextureLimit(0, 2);
+  plat::GLGraphics layered{Unpaced({.layerLimit = 2})};
+  Open(layered);
   auto five = Solid(
       3, 3, {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}, {40, 0, 0, 255}, {50, 0, 0, 255}});
-  for (int c = 0; c < 5; ++c) gfx.drawImage(five.get(), 60.0f + 6 * c, 30, c);
+  for (int c = 0; c < 5; ++c) layered.drawImage(five.get(), 60.0f + 6 * c, 30, c);
   for (int c = 0; c < 5; ++c) EXPECT_EQ(at(61 + 6 * c, 31), (Px{10 * c + 10, 0, 0})) << c;
-  gfx.setTextureLimit(0);
+  Open(gfx);
 
   // One cell wider than any GL texture: its far end still draws.
   auto wide = Solid(20000, 2, {{0, 0, 200, 255}});
@@ -549,10 +550,16 @@ TEST_F(GL, APictureLetGoOfWhileBoundLeavesLaterPicturesRight) {
   }
 }
 
-// Pictures loaded from a file: once drawn they hold no CPU copy, and their pixels come back from
+// Cells in 2 x 2 tiles of at most 16 x 16: bands of rows cross the tile edge.
+class GLSmallTextures : public GL {
+ protected:
+  GLSmallTextures() : GL({.textureLimit = 16}) {}
+};
+
+// Pictures loaded from a file: once drawn they keep no CPU copy, and their pixels come back from
 // the file whenever they are needed, also through tiles and after the window was closed. An
 // unmasked JPEG goes up in bands straight from the file, a masked one whole.
-TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
+TEST_F(GLSmallTextures, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
   std::vector<std::uint8_t> rgb(72 * 20 * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i)
     rgb[i] = static_cast<std::uint8_t>((i * 37 + i / 216 * 11) % 251);
@@ -561,7 +568,6 @@ TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
   files.registerEmbedded("Grafix/Strip.jpg", jpeg.data(), jpeg.size());
   plat::ImageLoader loader(files);
   gfx.setColor(255, 255, 255);
-  gfx.setTextureLimit(16);  // cells in 2 x 2 tiles: bands of rows cross the tile edge
   for (const int flags : {0, IF::Masked}) {
     SCOPED_TRACE(flags);
     auto img = loader.loadAnimImage("Grafix/Strip.jpg", 24, 20, 0, 3, flags);
@@ -598,16 +604,15 @@ TEST_F(GL, PicturesFromAFileLetGoOfTheirCopyAndDrawTheSame) {
       EXPECT_EQ(at(10, 10), (Px{p[0], p[1], p[2]}));
     }
   }
-  gfx.setTextureLimit(0);
 }
 
-// A picture too large to hold whole (here: any) is held a few cells at a time, decoding a cell
-// into the slot drawn longest ago when it is drawn, with more slots when one frame draws more
-// cells than there are. Frames that scroll along the cells, and frames that draw every cell plain,
-// scaled and turned, filtered or not, give the pixels of the picture held whole: with slots to
-// spare, with slots taken back within a frame (at most 5 layers), and after the window was closed
-// and opened again.
-TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
+// A picture too large to keep whole on the GPU (here: any) is paged, a cell decoded into the slot
+// drawn longest ago when it is drawn, with more slots when one frame draws more cells than there
+// are. Frames that scroll along the cells, and frames that draw every cell plain, scaled and
+// turned, filtered or not, give the pixels of the picture uploaded whole: with slots to spare,
+// with slots taken back within a frame (at most 5 layers), and after the window was closed and
+// opened again.
+TEST_F(GL, APagedPictureDrawsAsWhenUploadedWhole) {
   constexpr int kCells = 24;  // 16 x 16 each; a 96-pixel-wide screen starts with 8 slots
   std::vector<std::uint8_t> rgb(kCells * 16 * 16 * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i)
@@ -618,7 +623,7 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
   plat::ImageLoader loader(files);
   // Frames each showing 7 cells from `first` on, moving along as a scrolling map does, then one
   // with every cell; the pixels of each frame in turn.
-  const auto frames = [&](const plat::Image* img) {
+  const auto frames = [&](plat::GLGraphics& gfx, const plat::Image* img) {
     std::vector<std::uint8_t> shown;
     for (const int first : {0, 2, 9, 17, 16, 3}) {
       background(0, 0, 90);
@@ -646,28 +651,24 @@ TEST_F(GL, ALargePictureHeldAFewCellsAtATimeDrawsAsWhenHeldWhole) {
   for (const int layers : {0, 5}) {
     for (const int flags : {0, IF::Filtered}) {
       SCOPED_TRACE(testing::Message() << "layers " << layers << ", flags " << flags);
-      gfx.setTextureLimit(0, layers);
-      gfx.setHeldWholeLimit(SIZE_MAX);
       auto whole = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
-      gfx.setTextureLimit(0);
-      const auto expected = frames(whole.get());
-      gfx.setTextureLimit(0, layers);
-      gfx.setHeldWholeLimit(0);
-      auto held = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
-      EXPECT_TRUE(frames(held.get()) == expected);
-      EXPECT_TRUE(held->rgba.empty()) << "no CPU copy";
-      EXPECT_TRUE(frames(held.get()) == expected) << "a second time, from the slots as they are";
-      gfx.endGraphics();
-      gfx.graphics(W, H, 24, 60);
-      gfx.setFramePacing(false);
-      EXPECT_TRUE(frames(held.get()) == expected) << "opened again";
+      const auto expected = frames(gfx, whole.get());
+      plat::GLGraphics paging{Unpaced({.layerLimit = layers, .pageAbove = 0})};
+      Open(paging);
+      auto paged = loader.loadAnimImage("Grafix/Map.jpg", 16, 16, 0, kCells, flags);
+      EXPECT_TRUE(frames(paging, paged.get()) == expected);
+      EXPECT_TRUE(paged->rgba.empty()) << "no CPU copy";
+      EXPECT_TRUE(frames(paging, paged.get()) == expected)
+          << "a second time, from the slots as they are";
+      paging.endGraphics();
+      paging.graphics(W, H, 24, 60);
+      EXPECT_TRUE(frames(paging, paged.get()) == expected) << "opened again";
+      Open(gfx);
     }
   }
-  gfx.setTextureLimit(0);
-  gfx.setHeldWholeLimit(16 << 20);
 }
 
-// A JPEG of `cells` cells of 16 x 16 laid out to be held a few cells at a time, as the map is.
+// A JPEG of `cells` cells of 16 x 16 laid out to be paged, as the map is.
 struct CellMap {
   std::vector<std::uint8_t> jpeg;
   plat::Embedded files;
@@ -684,87 +685,93 @@ struct CellMap {
   }
 };
 
-// Scrolling along a picture held a few cells at a time, either way, the cell coming into view
-// was decoded ahead at the flip before: only the first frame decodes its cells itself.
-TEST_F(GL, CellsComingIntoViewWereDecodedAhead) {
+// The renderer paging every picture that may be paged.
+class GLPaging : public GL {
+ protected:
+  GLPaging() : GL({.pageAbove = 0}) {}
+};
+
+// Scrolling along a paged picture, either way, the cell coming into view was decoded ahead at the
+// flip before: only the first frame decodes its cells itself.
+TEST_F(GLPaging, CellsComingIntoViewWereDecodedAhead) {
   constexpr int kCells = 24;
   const CellMap map(kCells);
-  gfx.setHeldWholeLimit(0);
-  auto held = map.load();
+  auto paged = map.load();
   gfx.setBlend(Blend::Solid);
   const auto frame = [&](int first) {
     for (int c = first; c < first + 7; ++c)
-      gfx.drawImage(held.get(), 16.0f * (c - first) - 5, 8, c);
+      gfx.drawImage(paged.get(), 16.0f * (c - first) - 5, 8, c);
     gfx.flip(plat::FlipSync::Paced);
   };
-  const long before = gfx.cellsDecodedWhenDrawn();
+  const long before = counts.cellsDecodedWhenDrawn;
   for (int first = 0; first + 7 <= kCells; ++first) frame(first);
-  EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
+  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 7);
   for (int first = kCells - 7; first >= 0; --first) frame(first);
-  EXPECT_EQ(gfx.cellsDecodedWhenDrawn() - before, 7);
-  gfx.setHeldWholeLimit(16 << 20);
+  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 7);
 }
 
-// The slots of a picture held a few cells at a time keep to the most layers one texture may have,
-// from the first draw on, also when a frame draws more cells than fit.
-TEST_F(GL, HeldCellsKeepToTheLayerLimit) {
+// Paging every picture that may be paged, with at most 5 layers in one texture.
+class GLPagingInFiveLayers : public GL {
+ protected:
+  GLPagingInFiveLayers() : GL({.layerLimit = 5, .pageAbove = 0}) {}
+};
+
+// The slots of a paged picture keep to the most layers one texture may have, from the first draw
+// on, also when a frame draws more cells than fit.
+TEST_F(GLPagingInFiveLayers, PagedCellsKeepToTheLayerLimit) {
   constexpr int kCells = 24;  // 16 x 16 each: the 96-pixel-wide screen would want 8 slots
   const CellMap map(kCells);
-  gfx.setHeldWholeLimit(0);
-  gfx.setTextureLimit(0, 5);
-  auto held = map.load();
-  // The texture the last draw bound: the held picture's slots.
+  auto paged = map.load();
+  // The texture the last draw bound: the paged picture's slots.
   const auto slots = [] {
     GLint tex = 0, layers = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &tex);
     glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY, 0, GL_TEXTURE_DEPTH, &layers);
     return std::pair{tex, layers};
   };
-  gfx.drawImage(held.get(), 0, 0, 0);
+  gfx.drawImage(paged.get(), 0, 0, 0);
   const auto first = slots();
   ASSERT_NE(first.first, 0);
   EXPECT_EQ(first.second, 5);
-  for (int c = 0; c < kCells; ++c) gfx.drawImage(held.get(), 16.0f * (c % 6), 16.0f * (c / 6), c);
+  for (int c = 0; c < kCells; ++c) gfx.drawImage(paged.get(), 16.0f * (c % 6), 16.0f * (c / 6), c);
   EXPECT_EQ(slots().second, 5);
   gfx.flip(plat::FlipSync::Paced);
-  gfx.setTextureLimit(0);
-  gfx.setHeldWholeLimit(16 << 20);
 }
 
 TEST_F(GL, OneBatchUntilTextureBlendOrViewportChanges) {
   auto a = Solid(4, 4, {{255, 0, 0, 255}}), b = Solid(4, 4, {{0, 255, 0, 255}});
   gfx.finish();
-  long before = gfx.drawCalls();
+  long before = counts.batches;
   for (int i = 0; i < 200; ++i) gfx.drawRect(static_cast<float>(i % 90), 5, 2, 2);
   for (int i = 0; i < 200; ++i) gfx.drawImage(a.get(), static_cast<float>(i % 90), 20);
   gfx.finish();
-  EXPECT_EQ(gfx.drawCalls() - before, 2);
+  EXPECT_EQ(counts.batches - before, 2);
 
-  before = gfx.drawCalls();
+  before = counts.batches;
   for (int i = 0; i < 50; ++i) {
     gfx.drawImage(a.get(), 0, 0);
     gfx.drawImage(b.get(), 0, 0);
   }
   gfx.finish();
-  EXPECT_EQ(gfx.drawCalls() - before, 100);
+  EXPECT_EQ(counts.batches - before, 100);
 
-  before = gfx.drawCalls();
+  before = counts.batches;
   for (int i = 0; i < 50; ++i) {
     gfx.setBlend(i % 2 ? Blend::Alpha : Blend::Solid);
     gfx.drawRect(0, 0, 1, 1);
   }
   gfx.finish();
-  EXPECT_EQ(gfx.drawCalls() - before, 50);
+  EXPECT_EQ(counts.batches - before, 50);
 
-  before = gfx.drawCalls();
+  before = counts.batches;
   for (int i = 0; i < 50; ++i) {
     gfx.setViewport(0, 0, W, H - 1 + i % 2);
     gfx.drawRect(0, 0, 1, 1);
   }
   gfx.finish();
-  EXPECT_EQ(gfx.drawCalls() - before, 50);
+  EXPECT_EQ(counts.batches - before, 50);
   // State changes that GL does not see (colour, alpha, matrix) keep the batch.
-  before = gfx.drawCalls();
+  before = counts.batches;
   for (int i = 0; i < 50; ++i) {
     gfx.setColor(i, 0, 0);
     gfx.setRotation(static_cast<float>(i));
@@ -772,7 +779,7 @@ TEST_F(GL, OneBatchUntilTextureBlendOrViewportChanges) {
     gfx.drawRect(0, 0, 1, 1);
   }
   gfx.finish();
-  EXPECT_EQ(gfx.drawCalls() - before, 1);
+  EXPECT_EQ(counts.batches - before, 1);
 }
 
 TEST_F(GL, FlipShowsTheFrameAndKeepsState) {

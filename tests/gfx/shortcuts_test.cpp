@@ -25,22 +25,30 @@ std::unique_ptr<plat::Image> Picture(int w, int h, int flags, F f) {
 
 class Shortcuts : public GL {
  protected:
-  // Every pixel with its alpha, after `scene` is drawn over a background of varied colours.
+  // Every pixel with its alpha, after `scene` is drawn by `gfx` over a background of varied
+  // colours.
   template <typename S>
-  std::vector<std::uint8_t> Draw(bool shortcuts, S scene) {
-    gfx.setShortcuts(shortcuts);
+  std::vector<std::uint8_t> DrawOn(plat::GLGraphics& gfx, S scene) {
+    Open(gfx);
     gfx.setViewport(0, 0, W, H);
     gfx.setRotation(0);
     gfx.setScale(1, 1);
     gfx.setBlend(Blend::Solid);
     gfx.setColor(255, 255, 255);
     gfx.drawImage(backdrop.get(), 0, 0);
-    scene();
+    scene(gfx);
     gfx.finish();
     auto px = gfx.readPixels(0, 0, W, H);
-    gfx.setShortcuts(true);
+    Open(GL::gfx);
     return px;
   }
+  // The same drawn with the renderer's shortcuts or without.
+  template <typename S>
+  std::vector<std::uint8_t> Draw(bool shortcuts, S scene) {
+    return DrawOn(shortcuts ? gfx : plain, scene);
+  }
+
+  plat::GLGraphics plain{Unpaced({.shortcuts = false})};
 
   std::unique_ptr<plat::Image> backdrop = Picture(W, H, 0, [](int x, int y) {
     return std::array<int, 4>{x * 2 + 40, y * 3 + 20, (x * y) % 200 + 30, 255};
@@ -79,7 +87,7 @@ TEST_F(Shortcuts, EveryBlendModeAlphaAndKindOfPictureDrawsAsWithout) {
   const float alphas[7] = {0, 0.3f, 0.49f, 0.5f, 0.75f, 0.95f, 1};
 
   // One 6 x 6 cell of the screen for each case: 16 across, 10 down.
-  const auto scene = [&] {
+  const auto scene = [&](plat::GLGraphics& gfx) {
     int cell = 0;
     for (const plat::Image* pic : pictures)
       for (Blend b : blends)
@@ -102,11 +110,11 @@ TEST_F(Shortcuts, EveryBlendModeAlphaAndKindOfPictureDrawsAsWithout) {
   const auto with = Draw(true, scene), without = Draw(false, scene);
   EXPECT_EQ(Differing(with, without), 0);
   // The scene is no blank: most cells changed the background.
-  EXPECT_GT(Differing(with, Draw(true, [] {})), 1500);
+  EXPECT_GT(Differing(with, Draw(true, [](plat::GLGraphics&) {})), 1500);
 }
 
 TEST_F(Shortcuts, ShapesAndTextAtEveryAlphaDrawAsWithout) {
-  const auto scene = [&] {
+  const auto scene = [&](plat::GLGraphics& gfx) {
     const Blend blends[4] = {Blend::Mask, Blend::Solid, Blend::Alpha, Blend::Light};
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k <= 4; ++k) {
@@ -151,7 +159,7 @@ TEST_F(Shortcuts, FaintDrawsAndDrawsOutsideTheViewportDrawAsWithoutAndAreLeftOut
       {half.get(), Blend::Light, 0.02f},    {half.get(), Blend::Mask, 1},
       {full.get(), Blend::Mask, 0.51f},
   };
-  const auto draw = [&](const auto& cases, float y) {
+  const auto draw = [&](plat::GLGraphics& gfx, const auto& cases, float y) {
     float x = 1;
     for (const Case& c : cases) {
       gfx.setBlend(c.blend);
@@ -165,7 +173,7 @@ TEST_F(Shortcuts, FaintDrawsAndDrawsOutsideTheViewportDrawAsWithoutAndAreLeftOut
   // extent about 8.2 pixels), set just outside each edge and just over it.
   auto turned = ramp(255);
   turned->handleX = turned->handleY = 3;
-  const auto around = [&](float gap) {
+  const auto around = [&](plat::GLGraphics& gfx, float gap) {
     gfx.setViewport(20, 14, 50, 30);
     gfx.setBlend(Blend::Alpha);
     gfx.setAlpha(0.8f);
@@ -179,33 +187,38 @@ TEST_F(Shortcuts, FaintDrawsAndDrawsOutsideTheViewportDrawAsWithoutAndAreLeftOut
     gfx.setViewport(0, 0, W, H);
   };
 
+  const auto none = [](plat::GLGraphics&) {};
   const auto leftOut = [&](auto scene) {
-    Draw(true, [] {});
-    const long before = gfx.drawCalls();
+    Draw(true, none);
+    const long before = counts.batches;
     Draw(true, scene);
-    return gfx.drawCalls() == before + 1;  // the backdrop alone
+    return counts.batches == before + 1;  // the backdrop alone
   };
-  const auto both = [&] {
-    draw(faintCases, 2);
-    draw(drawnCases, 20);
-    around(1.5f);
-    around(-2);
+  const auto both = [&](plat::GLGraphics& gfx) {
+    draw(gfx, faintCases, 2);
+    draw(gfx, drawnCases, 20);
+    around(gfx, 1.5f);
+    around(gfx, -2);
   };
   EXPECT_EQ(Differing(Draw(true, both), Draw(false, both)), 0);
-  EXPECT_TRUE(leftOut([&] { draw(faintCases, 2); }));
-  EXPECT_TRUE(leftOut([&] { around(1.5f); }));
-  EXPECT_FALSE(leftOut([&] { around(-2); }));
+  EXPECT_TRUE(leftOut([&](plat::GLGraphics& gfx) { draw(gfx, faintCases, 2); }));
+  EXPECT_TRUE(leftOut([&](plat::GLGraphics& gfx) { around(gfx, 1.5f); }));
+  EXPECT_FALSE(leftOut([&](plat::GLGraphics& gfx) { around(gfx, -2); }));
   // Each faint case changes no pixel drawn its own way; no case past the bound is left out.
-  EXPECT_EQ(Differing(Draw(false, [&] { draw(faintCases, 2); }), Draw(true, [] {})), 0);
+  EXPECT_EQ(Differing(Draw(false, [&](plat::GLGraphics& gfx) { draw(gfx, faintCases, 2); }),
+                      Draw(true, none)),
+            0);
   for (const Case& c : drawnCases)
-    EXPECT_FALSE(leftOut([&] { draw(std::array<Case, 1>{c}, 20); })) << "alpha " << c.alpha;
-  EXPECT_GT(Differing(Draw(true, both), Draw(true, [] {})), 100);
+    EXPECT_FALSE(leftOut([&](plat::GLGraphics& gfx) { draw(gfx, std::array<Case, 1>{c}, 20); }))
+        << "alpha " << c.alpha;
+  EXPECT_GT(Differing(Draw(true, both), Draw(true, none)), 100);
 }
 
 // A picture wider and taller than a texture may be goes up in tiles whose last ones are narrower
 // than their layers; filtered or mipmapped, its edges sample the rest of those layers too.
 TEST_F(Shortcuts, FilteredPicturesInTilesDrawAsWithoutAtTheirEdges) {
-  gfx.setTextureLimit(8);
+  plat::GLGraphics tiled{Unpaced({.textureLimit = 8})};
+  plat::GLGraphics tiledPlain{Unpaced({.shortcuts = false, .textureLimit = 8})};
   const int flags[2] = {IF::Filtered, IF::Mipmapped};
   std::unique_ptr<plat::Image> pics[2];
   for (int i = 0; i < 2; ++i)
@@ -213,7 +226,7 @@ TEST_F(Shortcuts, FilteredPicturesInTilesDrawAsWithoutAtTheirEdges) {
       return std::array<int, 4>{200, 20 * x, 20 * y, 255};
     });
   // Mask and Alpha at alpha 1 at a fraction of a pixel, scaled up and scaled down.
-  const auto scene = [&] {
+  const auto scene = [&](plat::GLGraphics& gfx) {
     const Blend blends[2] = {Blend::Mask, Blend::Alpha};
     const float scales[3] = {1, 2.5f, 0.4f};
     for (int b = 0; b < 2; ++b)
@@ -226,8 +239,7 @@ TEST_F(Shortcuts, FilteredPicturesInTilesDrawAsWithoutAtTheirEdges) {
       }
     gfx.setScale(1, 1);
   };
-  const auto with = Draw(true, scene), without = Draw(false, scene);
-  gfx.setTextureLimit(0);
+  const auto with = DrawOn(tiled, scene), without = DrawOn(tiledPlain, scene);
   EXPECT_EQ(Differing(with, without), 0);
 }
 

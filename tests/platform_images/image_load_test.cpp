@@ -371,6 +371,52 @@ TEST(ImageSource, WithoutSourceOrWithAFileOfAnotherSizeNothingComesBack) {
   EXPECT_FALSE(plat::LoadPixels(other));
 }
 
+// A JPEG without the mask goes up in bands, and is paged when it has several cells, needs no
+// mipmaps and is larger than the bound; anything else is held whole. A loaded picture is told by
+// its file, and held whole without one or when cut from the middle of it.
+TEST(HoldingOf, FormatFlagsSizeAndCells) {
+  using plat::Holding;
+  using plat::PictureFormat;
+  constexpr std::size_t kBound = 64 * 8 * 3 * 4;  // three cells of 64 x 8
+  const struct {
+    PictureFormat format;
+    int flags, cellWidth, height, cells;
+    Holding holding;
+  } cases[] = {
+      {PictureFormat::Png, 0, 64, 8, 4, Holding::Whole},
+      {PictureFormat::Png, IF::Filtered, 640, 80, 1, Holding::Whole},
+      {PictureFormat::Jpeg, IF::Masked, 64, 8, 4, Holding::Whole},
+      {PictureFormat::Jpeg, IF::Masked | IF::Filtered, 64, 8, 1, Holding::Whole},
+      {PictureFormat::Jpeg, 0, 64, 8, 4, Holding::Paged},
+      {PictureFormat::Jpeg, IF::Filtered, 64, 8, 4, Holding::Paged},
+      {PictureFormat::Jpeg, IF::Filtered, 64, 8, 3, Holding::Bands},  // at the bound
+      {PictureFormat::Jpeg, IF::Filtered | IF::Mipmapped, 64, 8, 4, Holding::Bands},
+      {PictureFormat::Jpeg, 0, 64 * 4, 8, 1, Holding::Bands},  // one cell
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::HoldingOf(c.format, c.flags, c.cellWidth, c.height, c.cells, kBound), c.holding)
+        << static_cast<int>(c.format) << ", flags " << c.flags << ", " << c.cells << " cells";
+
+  // The game's own bound: more than 16 MiB.
+  EXPECT_EQ(plat::HoldingOf(PictureFormat::Jpeg, 0, 1024, 1024, 4), Holding::Bands);
+  EXPECT_EQ(plat::HoldingOf(PictureFormat::Jpeg, 0, 1024, 1024, 5), Holding::Paged);
+
+  const auto jpeg = testpics::Jpeg(40, 9, Noise(40, 9), 90);
+  const auto png = cellGrid();
+  Image img;
+  img.width = 10;
+  img.height = 9;
+  img.cells = 4;
+  EXPECT_EQ(plat::HoldingOf(img, 0), Holding::Whole) << "no source";
+  img.source = plat::ImageSource{jpeg.data(), jpeg.size(), 0, {0, 0, 0}};
+  EXPECT_EQ(plat::HoldingOf(img, 0), Holding::Paged);
+  EXPECT_EQ(plat::HoldingOf(img), Holding::Bands);
+  img.source->firstCell = 1;
+  EXPECT_EQ(plat::HoldingOf(img, 0), Holding::Whole) << "cut from the middle";
+  img.source = plat::ImageSource{png.data(), png.size(), 0, {0, 0, 0}};
+  EXPECT_EQ(plat::HoldingOf(img, 0), Holding::Whole) << "a PNG";
+}
+
 // A picture whose coding restarts at every cell's left edge gives each cell alone, exactly as the
 // whole picture gives it, in any order and again; cells whose height ends inside a row of blocks
 // too.

@@ -45,9 +45,8 @@ struct RealPlay {
     plat::Random rng;
   };
 
-  RealPlay() {
+  explicit RealPlay(const plat::GLOptions& options = {.pacing = false}) : gfx(options) {
     RegisterEmbeddedAssets(embedded);
-    gfx.setFramePacing(false);
     StartUp(g, {&gfx, &input, &mixer, &files, &clock, &rng, &embedded}, assets, loader);
   }
 

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
 
   plat::Embedded embedded;
   RegisterEmbeddedAssets(embedded);
-  plat::GLGraphics gfx;
-  gfx.setFramePacing(false);
+  plat::GLGraphics gfx({.pacing = false});
   plat::Input input;
   plat::Mixer mixer;
   plat::MemoryFiles files;
