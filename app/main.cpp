@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/gtk/gtk_gui.h"
-#include "platform/gui.h"
+#include "platform/tell.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
 #include "platform/random.h"

@@ -8,7 +8,7 @@
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
-#include "platform/gui.h"
+#include "platform/tell.h"
 #include "platform/maths.h"
 
 namespace {

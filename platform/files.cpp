@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
-#include "platform/gui.h"
+#include "platform/tell.h"
 
 namespace plat {
 

@@ -1,7 +1,5 @@
 #include "platform/gui.h"
 
-#include <cstdio>
-
 #include "platform/files.h"
 #include "platform/image.h"
 
@@ -24,11 +22,6 @@ const GuiFont* Gui::lookupGuiFont(float size, bool bold) {
     if (f.size == size && f.bold == bold) return &f;
   fonts_.push_back(GuiFont{size, bold});
   return &fonts_.back();
-}
-
-void TellPlayer(Gui* gui, const std::string& text) {
-  std::fprintf(stderr, "Larkhaven: %s\n", text.c_str());
-  if (gui) gui->showMessage("Larkhaven", text);
 }
 
 }  // namespace plat

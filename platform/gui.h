@@ -142,9 +142,4 @@ class Gui {
   std::list<GuiFont> fonts_;
 };
 
-// Tells the player of a failure: "Larkhaven: <text>" on standard error and, with a GUI, the text in
-// a message window, for the player who started the game from a desktop menu and never sees
-// standard error. Returns once the window is closed.
-void TellPlayer(Gui* gui, const std::string& text);
-
 }  // namespace plat

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gui.h"
+#include "platform/tell.h"
 #include "platform/mixer.h"
 
 namespace plat {
