@@ -1,8 +1,25 @@
 #include "platform/image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace plat {
+
+void DropPixels(const Image& img) {
+  if (!img.source) return;
+  // The heap keeps a block given back to it, and with it the block's memory, unless the block
+  // had pages of its own: the whole pages inside it go back to the system first. Should the heap
+  // hand the block out again, those pages come back as zeros.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto at = reinterpret_cast<std::uintptr_t>(img.rgba.data());
+  const std::uintptr_t from = (at + page - 1) / page * page;
+  const std::uintptr_t to = (at + img.rgba.capacity()) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  std::vector<std::uint8_t>().swap(img.rgba);
+}
 
 void ImageLoader::setMaskColor(int r, int g, int b) {
   mask_[0] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));

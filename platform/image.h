@@ -29,7 +29,6 @@ struct ImageSource {
   std::size_t size = 0;
   int firstCell = 0;
   std::uint8_t mask[3] = {0, 0, 0};
-  bool inProgram = false;  // the bytes are part of the program's file (see LetPagesGo)
 };
 
 struct Image {
@@ -83,6 +82,10 @@ Holding HoldingOf(const Image& img, std::size_t pageAbove = kPageAbove);
 // Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
 // let go. False when there is neither.
 bool LoadPixels(const Image& img);
+// Lets go of the CPU copy of a picture with a source, which LoadPixels brings back; a picture
+// without one keeps it. The copy's memory goes back to the system at once, wherever the heap
+// had put it, not to a heap that would keep it.
+void DropPixels(const Image& img);
 // Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
 // each band (row-major, stride as the image's) to `take` with its first row; never makes a whole
 // copy. Only for pictures not held whole (see HoldingOf). False, before any band, for others.
@@ -109,8 +112,6 @@ class JpegCells {
     return static_cast<std::size_t>(r) * perRow_ + cell * perCell_ + k;
   }
   const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-  bool inProgram_ = false;
   int cells_ = 0, width_ = 0, height_ = 0;
   int rows_ = 0;                      // rows of blocks
   int perCell_ = 0;                   // restart intervals across a cell

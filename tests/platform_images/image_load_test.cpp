@@ -1,10 +1,13 @@
 // Picture decoding and the loader's flags, masking, handles and cells.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "tests/platform_images/encode.h"
+#include "tests/support/memory.h"
 
 namespace {
 
@@ -586,6 +590,41 @@ TEST(CellDecoder, ACellNotAskedForWaitsForOneDecodingOnly) {
   std::lock_guard g(m);
   EXPECT_EQ(order, (std::vector<int>{first, 4, second}));
   EXPECT_EQ(decoder.decodedWhenTaken(), 1);
+}
+
+// Loads a 4 MiB picture from a heap that keeps every block given back to it, as glibc's comes to
+// once it has freed a large block, and lets go of its copy; 0 when the copy's memory went back to
+// the system all the same but for its edges, and the pixels came back from the file exactly.
+int DropAndBringBack() {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  const int w = 1024, h = 1024;
+  const auto file = testpics::Png(w, h, PNG_COLOR_TYPE_RGB, 8, Noise(w, h));
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Noise.png", file.data(), file.size());
+  const auto img = plat::ImageLoader(files).loadImage("Grafix/Noise.png", 0);
+  if (!img) return 2;
+  const std::vector<std::uint8_t> loaded = img->rgba;
+  const std::size_t before = UnreclaimableBytes();
+  plat::DropPixels(*img);
+  const std::size_t after = UnreclaimableBytes();
+  std::fprintf(stderr, "held %zu bytes, gave back %zu\n", loaded.size(),
+               before > after ? before - after : 0);
+  if (!img->rgba.empty() || after + loaded.size() > before + (std::size_t{64} << 10)) return 1;
+  return plat::LoadPixels(*img) && img->rgba == loaded ? 0 : 3;
+}
+
+// A picture's copy let go of gives its memory back to the system, not to a heap that would keep
+// it, and comes back from the file exactly. Measured in a process of its own, where the heap is
+// set to keep what it is given back. A picture with no file to come back from keeps its copy.
+TEST(DropPixels, TheCopyGoesBackToTheSystemAndComesBackFromTheFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(DropAndBringBack()), testing::ExitedWithCode(0), "held");
+
+  plat::Embedded none;
+  const auto blank = plat::ImageLoader(none).createImage(256, 256);
+  plat::DropPixels(*blank);
+  EXPECT_EQ(blank->rgba.size(), 256u * 256 * 4);
 }
 
 }  // namespace
