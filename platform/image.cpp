@@ -8,17 +8,18 @@
 
 namespace plat {
 
-void DropPixels(const Image& img) {
-  if (!img.source) return;
-  // The heap keeps a block given back to it, and with it the block's memory, unless the block
-  // had pages of its own: the whole pages inside it go back to the system first. Should the heap
-  // hand the block out again, those pages come back as zeros.
+void FreePixels(std::vector<std::uint8_t>& pixels) {
+  // Should the heap hand the block out again, its pages come back as zeros.
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto at = reinterpret_cast<std::uintptr_t>(img.rgba.data());
+  const auto at = reinterpret_cast<std::uintptr_t>(pixels.data());
   const std::uintptr_t from = (at + page - 1) / page * page;
-  const std::uintptr_t to = (at + img.rgba.capacity()) / page * page;
+  const std::uintptr_t to = (at + pixels.capacity()) / page * page;
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  std::vector<std::uint8_t>().swap(img.rgba);
+  std::vector<std::uint8_t>().swap(pixels);
+}
+
+void DropPixels(const Image& img) {
+  if (img.source) FreePixels(img.rgba);
 }
 
 void ImageLoader::setMaskColor(int r, int g, int b) {
@@ -69,6 +70,7 @@ void FillMaskedColours(Image& img) {
       std::uint8_t* p = img.pixel(x, y);
       for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / n);
     }
+  FreePixels(src);
 }
 
 }  // namespace plat

@@ -82,10 +82,13 @@ Holding HoldingOf(const Image& img, std::size_t pageAbove = kPageAbove);
 // Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
 // let go. False when there is neither.
 bool LoadPixels(const Image& img);
-// Lets go of the CPU copy of a picture with a source, which LoadPixels brings back; a picture
-// without one keeps it. The copy's memory goes back to the system at once, wherever the heap
-// had put it, not to a heap that would keep it.
+// Lets go of the CPU copy of a picture with a source, which LoadPixels brings back, as FreePixels
+// does; a picture without one keeps it.
 void DropPixels(const Image& img);
+// Frees decoded pixels, their memory back to the system at once: a heap keeps the blocks given
+// back to it, and their memory with them (glibc's keeps every block smaller than the largest it
+// has freed yet), unless the block's whole pages go back first, as they do here.
+void FreePixels(std::vector<std::uint8_t>& pixels);
 // Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
 // each band (row-major, stride as the image's) to `take` with its first row; never makes a whole
 // copy. Only for pictures not held whole (see HoldingOf). False, before any band, for others.
@@ -166,10 +169,18 @@ class ImageLoader {
 };
 
 // Raw decoders: RGBA8 straight alpha; `hasAlpha` tells whether the file carried an alpha channel.
+// Pixels not moved out are freed by FreePixels.
 struct Decoded {
   int width = 0, height = 0;
   bool hasAlpha = false;
   std::vector<std::uint8_t> rgba;
+
+  Decoded() = default;
+  Decoded(const Decoded&) = default;
+  Decoded(Decoded&&) = default;
+  Decoded& operator=(const Decoded&) = default;
+  Decoded& operator=(Decoded&&) = default;
+  ~Decoded() { FreePixels(rgba); }
 };
 bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out);
 

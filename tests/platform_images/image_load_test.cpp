@@ -592,10 +592,18 @@ TEST(CellDecoder, ACellNotAskedForWaitsForOneDecodingOnly) {
   EXPECT_EQ(decoder.decodedWhenTaken(), 1);
 }
 
-// Loads a 4 MiB picture from a heap that keeps every block given back to it, as glibc's comes to
-// once it has freed a large block, and lets go of its copy; 0 when the copy's memory went back to
-// the system all the same but for its edges, and the pixels came back from the file exactly.
-int DropAndBringBack() {
+// Whether pixels freed gave their memory back to the system, but for the pages at their edges:
+// `before` and `after` are the unreclaimable bytes around the freeing.
+bool GaveBack(const char* what, std::size_t held, std::size_t before, std::size_t after) {
+  std::fprintf(stderr, "%s: held %zu bytes, gave back %zu\n", what, held,
+               before > after ? before - after : 0);
+  return after + held <= before + (std::size_t{64} << 10);
+}
+
+// In a heap that keeps every block given back to it, as glibc's comes to once it has freed a
+// large block: lets go of a 4 MiB picture's copy, then of decoded pixels. 0 when both gave their
+// memory back to the system all the same, and the copy came back from the file exactly.
+int FreeInAHeapThatKeepsBlocks() {
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const int w = 1024, h = 1024;
@@ -605,21 +613,29 @@ int DropAndBringBack() {
   const auto img = plat::ImageLoader(files).loadImage("Grafix/Noise.png", 0);
   if (!img) return 2;
   const std::vector<std::uint8_t> loaded = img->rgba;
-  const std::size_t before = UnreclaimableBytes();
+  std::size_t before = UnreclaimableBytes();
   plat::DropPixels(*img);
-  const std::size_t after = UnreclaimableBytes();
-  std::fprintf(stderr, "held %zu bytes, gave back %zu\n", loaded.size(),
-               before > after ? before - after : 0);
-  if (!img->rgba.empty() || after + loaded.size() > before + (std::size_t{64} << 10)) return 1;
-  return plat::LoadPixels(*img) && img->rgba == loaded ? 0 : 3;
+  if (!GaveBack("copy", loaded.size(), before, UnreclaimableBytes()) || !img->rgba.empty())
+    return 1;
+  if (!plat::LoadPixels(*img) || img->rgba != loaded) return 3;
+
+  std::size_t held = 0;
+  {
+    Decoded d;
+    if (!plat::DecodePicture(file.data(), file.size(), d)) return 2;
+    held = d.rgba.size();
+    before = UnreclaimableBytes();
+  }
+  return GaveBack("decoded", held, before, UnreclaimableBytes()) ? 0 : 1;
 }
 
-// A picture's copy let go of gives its memory back to the system, not to a heap that would keep
-// it, and comes back from the file exactly. Measured in a process of its own, where the heap is
-// set to keep what it is given back. A picture with no file to come back from keeps its copy.
-TEST(DropPixels, TheCopyGoesBackToTheSystemAndComesBackFromTheFile) {
+// A picture's copy let go of, and decoded pixels freed, give their memory back to the system,
+// not to a heap that would keep it; the copy comes back from the file exactly. Measured in a
+// process of its own, whose heap is set to keep what it is given back. A picture with no file to
+// come back from keeps its copy.
+TEST(FreePixels, PixelsLetGoOfGoBackToTheSystem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::_Exit(DropAndBringBack()), testing::ExitedWithCode(0), "held");
+  EXPECT_EXIT(std::_Exit(FreeInAHeapThatKeepsBlocks()), testing::ExitedWithCode(0), "decoded");
 
   plat::Embedded none;
   const auto blank = plat::ImageLoader(none).createImage(256, 256);
