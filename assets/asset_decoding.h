@@ -1,6 +1,6 @@
 #pragma once
 // The play screen's pictures and sounds, decoded from the embedded files on a few threads of their
-// own from the moment the files are registered, so that the title window need not wait for them.
+// own from the moment the decoding is made, so that the title window need not wait for them.
 // Start-up takes the sounds at once (their channels are cued then) and hands the pictures their
 // pixels when play starts. The front-end windows' pictures are decoded there too, only to check
 // them before the first window opens: each window decodes its own each time it opens.

@@ -82,12 +82,12 @@ Holding HoldingOf(const Image& img, std::size_t pageAbove = kPageAbove);
 // Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
 // let go. False when there is neither.
 bool LoadPixels(const Image& img);
-// Lets go of the CPU copy of a picture with a source, which LoadPixels brings back, as FreePixels
-// does; a picture without one keeps it.
+// Lets go of the CPU copy of a picture with a source (LoadPixels brings it back), its memory back
+// to the system at once as FreePixels gives it; a picture without a source keeps its copy.
 void DropPixels(const Image& img);
-// Frees decoded pixels, their memory back to the system at once: a heap keeps the blocks given
-// back to it, and their memory with them (glibc's keeps every block smaller than the largest it
-// has freed yet), unless the block's whole pages go back first, as they do here.
+// Frees decoded pixels, their memory back to the system at once. A heap keeps the blocks given
+// back to it, and their memory with them (glibc's serves every block smaller than the largest it
+// has freed yet from its heaps), unless the block's whole pages go back first, as they do here.
 void FreePixels(std::vector<std::uint8_t>& pixels);
 // Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
 // each band (row-major, stride as the image's) to `take` with its first row; never makes a whole
