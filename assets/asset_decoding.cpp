@@ -14,8 +14,8 @@ std::string Damaged(const AssetEntry& e) {
          " is missing or damaged";
 }
 
-// A picture decoded when drawn is decoded here once, band by band as the renderer does and to no
-// copy, so that a damaged file is named before play as any other is, not drawn blank.
+// A picture decoded when drawn is decoded here once, band by band and to no copy, so that a
+// damaged file is named before play as any other is, not drawn blank.
 bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
   plat::Image img;
   img.width = e.cellWidth();
