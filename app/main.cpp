@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "assets/assets.h"
+#include "assets/catalogue.h"
 #include "frontend/frontend.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -14,8 +16,6 @@
 #include "platform/sdl/gl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/termination.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 #include "sim/startup.h"

@@ -2,7 +2,9 @@
 # Start-up benchmark: starts the real program under Xvfb (1920 x 1080) and measures the time
 # from its start to the title window shown, its peak resident memory (VmHWM) at the title
 # window and after 5 s of free play at 1920 x 1080 (PLAY, the help overlay closed, the train
-# driven off), beside the floor: a minimal GTK + SDL
+# driven off), and beside each the peak of its memory that cannot be reclaimed (RssAnon +
+# RssShmem, sampled every 5 ms: VmHWM also counts clean pages of files, which the kernel drops
+# and reads again as it needs), beside the floor: a minimal GTK + SDL
 # program that opens one window on the same display, measured the same way in the same run.
 # Then play is left (Escape) and opened again: the time from PLAY to the first frame of each
 # play, the longest wait between frames in the second play's first second, and the peak after
@@ -39,7 +41,7 @@ fi
 
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
-cc -O2 -o "$tools/watch" bench/startup/watch.c $(pkg-config --cflags --libs x11 xdamage)
+cc -O2 -pthread -o "$tools/watch" bench/startup/watch.c $(pkg-config --cflags --libs x11 xdamage)
 cc -O2 -o "$tools/floor" bench/startup/floor.c $(pkg-config --cflags --libs gtk+-3.0 sdl2)
 
 echo "program: $exe"

@@ -1,6 +1,7 @@
 # Embeds every picture and sound of Grafix/ into the program: an assembler file with one .incbin
 # per file (quick to build even for the large map picture) and a table that registers each file
-# under its name "Grafix/...".
+# under its name "Grafix/...", in the library lk_grafix. (lk_assets is the floor of assets/ that
+# reads them.)
 file(GLOB_RECURSE LK_GRAFIX_FILES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/Grafix/*.png ${CMAKE_SOURCE_DIR}/Grafix/*.jpg
      ${CMAKE_SOURCE_DIR}/Grafix/*.ogg ${CMAKE_SOURCE_DIR}/Grafix/*.wav)
@@ -18,7 +19,7 @@ foreach(path ${LK_GRAFIX_FILES})
   string(APPEND LK_ASSETS_DECL
          "extern const std::uint8_t lk_asset_${i}[];\nextern const std::uint8_t lk_asset_${i}_end[];\n")
   string(APPEND LK_ASSETS_REG
-         "  e.registerEmbedded(\"${rel}\", lk_asset_${i}, static_cast<std::size_t>(lk_asset_${i}_end - lk_asset_${i}), true);\n")
+         "  e.registerEmbedded(\"${rel}\", lk_asset_${i}, static_cast<std::size_t>(lk_asset_${i}_end - lk_asset_${i}));\n")
   math(EXPR i "${i} + 1")
 endforeach()
 string(APPEND LK_ASSETS_ASM "\t.section .note.GNU-stack,\"\",@progbits\n")
@@ -31,7 +32,7 @@ file(CONFIGURE OUTPUT ${LK_ASSETS_DIR}/embedded_assets.cpp CONTENT
 #include <cstdint>
 
 #include \"platform/files.h\"
-#include \"sim/catalogue.h\"
+#include \"assets/catalogue.h\"
 
 extern \"C\" {
 ${LK_ASSETS_DECL}}
@@ -40,10 +41,10 @@ void RegisterEmbeddedAssets(plat::Embedded& e) {
 ${LK_ASSETS_REG}}
 ")
 
-add_library(lk_assets STATIC ${LK_ASSETS_DIR}/embedded_assets.S
+add_library(lk_grafix STATIC ${LK_ASSETS_DIR}/embedded_assets.S
             ${LK_ASSETS_DIR}/embedded_assets.cpp)
-target_link_libraries(lk_assets PUBLIC lk_platform_core)
-target_include_directories(lk_assets PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lk_grafix PUBLIC lk_platform_core)
+target_include_directories(lk_grafix PUBLIC ${CMAKE_SOURCE_DIR})
 # The assembler does not report .incbin inputs: rebuild when any embedded file changes.
 set_source_files_properties(${LK_ASSETS_DIR}/embedded_assets.S PROPERTIES
                             OBJECT_DEPENDS "${LK_GRAFIX_FILES}")

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
 #include "sim/sim.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // thrown up at the pilot. Each routine puts the drawing origin at its emitter.
 #include <cmath>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
 #include "platform/random.h"
-#include "sim/assets.h"
 
 namespace {
 

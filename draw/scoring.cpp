@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
-#include "sim/assets.h"
 
 namespace {
 

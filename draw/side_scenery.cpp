@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/assets.h"
 #include "draw/side_camera.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
 #include "platform/random.h"
-#include "sim/assets.h"
 
 namespace {
 

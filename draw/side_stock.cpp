@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "platform/graphics.h"
 #include "platform/maths.h"
-#include "sim/assets.h"
 
 namespace {
 

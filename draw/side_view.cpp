@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "draw/side_camera.h"
 #include "draw/side_scenery.h"
@@ -10,7 +11,6 @@
 #include "platform/graphics.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "assets/assets.h"
 #include "draw/draw.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/maths.h"
-#include "sim/assets.h"
 #include "sim/layout_points.h"
 
 namespace {

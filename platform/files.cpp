@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,18 +108,9 @@ std::size_t ByteStream::read(void* dst, std::size_t n) {
 
 // --- Embedded ----------------------------------------------------------------------------------
 
-void Embedded::registerEmbedded(const std::string& name, const std::uint8_t* bytes, std::size_t len,
-                                bool inProgram) {
-  entries_.emplace(name, Entry{bytes, len, inProgram});  // keeps the first registration of a name
-}
-
-void LetPagesGo(const std::uint8_t* data, std::size_t size, bool inProgram) {
-  // Only for the program's file: dropping pages of memory of one's own would lose what is in it.
-  if (!inProgram || !data) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+void Embedded::registerEmbedded(const std::string& name, const std::uint8_t* bytes,
+                                std::size_t len) {
+  entries_.emplace(name, Entry{bytes, len});  // keeps the first registration of a name
 }
 
 const Embedded::Entry* Embedded::find(const std::string& name) const {

@@ -76,13 +76,9 @@ class Embedded {
   struct Entry {
     const std::uint8_t* data;
     std::size_t size;
-    // Read-only bytes of the program's own file: their pages may be let go once read, and come
-    // back from the file when read again.
-    bool inProgram = false;
   };
   // Registering a name that is already present does nothing.
-  void registerEmbedded(const std::string& name, const std::uint8_t* bytes, std::size_t len,
-                        bool inProgram = false);
+  void registerEmbedded(const std::string& name, const std::uint8_t* bytes, std::size_t len);
   const Entry* find(const std::string& name) const;
   // Null when the name is unknown.
   std::unique_ptr<Stream> openEmbedded(const std::string& name) const;
@@ -91,11 +87,6 @@ class Embedded {
  private:
   std::map<std::string, Entry> entries_;
 };
-
-// Lets go of the memory pages wholly inside bytes that are part of the program's file (see
-// Embedded::Entry::inProgram), so they stop counting against the program's memory until read
-// again; does nothing for other bytes.
-void LetPagesGo(const std::uint8_t* data, std::size_t size, bool inProgram);
 
 // Why a file operation failed.
 struct FileError {

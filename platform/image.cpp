@@ -1,8 +1,26 @@
 #include "platform/image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace plat {
+
+void FreePixels(std::vector<std::uint8_t>& pixels) {
+  // Should the heap hand the block out again, its pages come back as zeros.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto at = reinterpret_cast<std::uintptr_t>(pixels.data());
+  const std::uintptr_t from = (at + page - 1) / page * page;
+  const std::uintptr_t to = (at + pixels.capacity()) / page * page;
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  std::vector<std::uint8_t>().swap(pixels);
+}
+
+void DropPixels(const Image& img) {
+  if (img.source) FreePixels(img.rgba);
+}
 
 void ImageLoader::setMaskColor(int r, int g, int b) {
   mask_[0] = static_cast<std::uint8_t>(std::clamp(r, 0, 255));
@@ -52,6 +70,7 @@ void FillMaskedColours(Image& img) {
       std::uint8_t* p = img.pixel(x, y);
       for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / n);
     }
+  FreePixels(src);
 }
 
 }  // namespace plat

@@ -29,7 +29,6 @@ struct ImageSource {
   std::size_t size = 0;
   int firstCell = 0;
   std::uint8_t mask[3] = {0, 0, 0};
-  bool inProgram = false;  // the bytes are part of the program's file (see LetPagesGo)
 };
 
 struct Image {
@@ -83,6 +82,13 @@ Holding HoldingOf(const Image& img, std::size_t pageAbove = kPageAbove);
 // Makes sure the CPU copy of the pixels is there, decoding it again from the source when it was
 // let go. False when there is neither.
 bool LoadPixels(const Image& img);
+// Lets go of the CPU copy of a picture with a source (LoadPixels brings it back), its memory back
+// to the system at once as FreePixels gives it; a picture without a source keeps its copy.
+void DropPixels(const Image& img);
+// Frees decoded pixels, their memory back to the system at once. A heap keeps the blocks given
+// back to it, and their memory with them (glibc's serves every block smaller than the largest it
+// has freed yet from its heaps), unless the block's whole pages go back first, as they do here.
+void FreePixels(std::vector<std::uint8_t>& pixels);
 // Decodes the pixels from the source straight in bands of at most `bandRows` full rows, handing
 // each band (row-major, stride as the image's) to `take` with its first row; never makes a whole
 // copy. Only for pictures not held whole (see HoldingOf). False, before any band, for others.
@@ -109,8 +115,6 @@ class JpegCells {
     return static_cast<std::size_t>(r) * perRow_ + cell * perCell_ + k;
   }
   const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-  bool inProgram_ = false;
   int cells_ = 0, width_ = 0, height_ = 0;
   int rows_ = 0;                      // rows of blocks
   int perCell_ = 0;                   // restart intervals across a cell
@@ -165,10 +169,18 @@ class ImageLoader {
 };
 
 // Raw decoders: RGBA8 straight alpha; `hasAlpha` tells whether the file carried an alpha channel.
+// Pixels not moved out are freed by FreePixels.
 struct Decoded {
   int width = 0, height = 0;
   bool hasAlpha = false;
   std::vector<std::uint8_t> rgba;
+
+  Decoded() = default;
+  Decoded(const Decoded&) = default;
+  Decoded(Decoded&&) = default;
+  Decoded& operator=(const Decoded&) = default;
+  Decoded& operator=(Decoded&&) = default;
+  ~Decoded() { FreePixels(rgba); }
 };
 bool DecodePicture(const std::uint8_t* data, std::size_t len, Decoded& out);
 

@@ -246,8 +246,7 @@ std::unique_ptr<Image> ImageLoader::loadImage(const std::string& name, int flags
   const Embedded::Entry* e = files_.find(name);
   if (!e) return nullptr;
   std::unique_ptr<Image> img = imageFromMemory(e->data, e->size, flags);
-  if (img)
-    img->source = ImageSource{e->data, e->size, 0, {mask_[0], mask_[1], mask_[2]}, e->inProgram};
+  if (img) img->source = ImageSource{e->data, e->size, 0, {mask_[0], mask_[1], mask_[2]}};
   return img;
 }
 
@@ -257,9 +256,7 @@ std::unique_ptr<Image> ImageLoader::loadAnimImage(const std::string& name, int c
   if (!e) return nullptr;
   std::unique_ptr<Image> img =
       animImageFromMemory(e->data, e->size, cellW, cellH, firstCell, cellCount, flags);
-  if (img)
-    img->source =
-        ImageSource{e->data, e->size, firstCell, {mask_[0], mask_[1], mask_[2]}, e->inProgram};
+  if (img) img->source = ImageSource{e->data, e->size, firstCell, {mask_[0], mask_[1], mask_[2]}};
   return img;
 }
 
@@ -292,9 +289,7 @@ bool LoadPixels(const Image& img) {
   if (!img.source) return false;
   const ImageSource& s = *img.source;
   Decoded d;
-  const bool decoded = DecodePicture(s.data, s.size, d);
-  LetPagesGo(s.data, s.size, s.inProgram);
-  if (!decoded) return false;
+  if (!DecodePicture(s.data, s.size, d)) return false;
   std::unique_ptr<Image> fresh =
       cutCells(d, img.width, img.height, s.firstCell, img.cells, img.flags, s.mask);
   if (!fresh || fresh->rgba.size() != size) return false;
@@ -342,10 +337,8 @@ bool StreamPixels(const Image& img, int bandRows,
       take(static_cast<int>(y), static_cast<int>(n), buf.data());
     }
   } sink(img, take);
-  const bool ok = decodeJpegRows(img.source->data, img.source->size,
-                                 static_cast<std::size_t>(std::max(bandRows, 1)), sink);
-  LetPagesGo(img.source->data, img.source->size, img.source->inProgram);
-  return ok;
+  return decodeJpegRows(img.source->data, img.source->size,
+                        static_cast<std::size_t>(std::max(bandRows, 1)), sink);
 }
 
 namespace {
@@ -407,8 +400,6 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
 
   std::unique_ptr<JpegCells> c(new JpegCells);
   c->data_ = d;
-  c->size_ = n;
-  c->inProgram_ = img.source->inProgram;
   c->cells_ = img.cells;
   c->width_ = img.width;
   c->height_ = img.height;
@@ -459,7 +450,6 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
     most = std::max(most, bytes);
   }
   c->stream_.reserve(most);
-  LetPagesGo(d, n, c->inProgram_);  // read through once; each cell reads its stretches again
   return c;
 }
 
@@ -490,9 +480,6 @@ bool JpegCells::decode(int cell, std::uint8_t* rgba) {
     }
     void rows(std::size_t, std::size_t) override {}
   } sink(rgba, static_cast<std::size_t>(width_), static_cast<std::size_t>(height_));
-  // The cell's stretches lie all across the file and each page read brings its neighbours in:
-  // kept, a few cells would hold most of the file (4 MiB more at play's peak).
-  LetPagesGo(data_, size_, inProgram_);
   return decodeJpegRows(stream_.data(), stream_.size(), SIZE_MAX, sink);
 }
 

@@ -1,6 +1,8 @@
 // The door into play, the frame loop with its help overlay, and the end of the program.
 #include "play/play.h"
 
+#include "assets/assets.h"
+#include "assets/load_assets.h"
 #include "draw/draw.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -8,7 +10,6 @@
 #include "platform/maths.h"
 #include "platform/mixer.h"
 #include "platform/random.h"
-#include "sim/assets.h"
 #include "sim/sim.h"
 
 Screen FullScreen(Game& g) {
@@ -19,7 +20,7 @@ Screen FullScreen(Game& g) {
 void StartPlay(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
   plat::Input& in = *g.sys.input;
-  AwaitPictures(g);  // decoding since start-up
+  AwaitPictures(*g.A);  // decoding since start-up
 
   // The OpenGL renderer is the only driver, so there is none to select.
   g.leavePlay = false;
@@ -92,7 +93,9 @@ bool Frame(Game& g) {
     DRAWTop(g);
     DRAWBot(g);
     DRAWMid(g);
-    LetUndrawnPicturesGo(g);
+    // Lets go, after the first scene (which a first game's help overlay puts off), of the pixels
+    // of the pictures it did not draw; later calls return at once.
+    LetUndrawnPicturesGo(*g.A);
   } else {
     HelpPause(g);
   }

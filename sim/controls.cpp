@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "assets/assets.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
 #include "sim/sim.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/assets.h"
 #include "platform/maths.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
 #include "sim/sim.h"
 
 namespace {

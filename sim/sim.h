@@ -5,21 +5,6 @@
 
 #include "sim/game.h"
 
-class AssetDecoding;
-
-// Start-up: the play screen's pictures, sounds and channels from the embedded catalogue (the
-// files registered first), and the three image fonts (absent when the font file is missing).
-// The pictures are made at once with their sizes, cells, flags and handles; their pixels come
-// from the decoding when AwaitPictures is called, before play.
-void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDecoding& decoding);
-void AwaitPictures(Game& g);
-// Once, after play has drawn its first scene: the pictures the renderer has not taken yet let go
-// of their decoded copy, which comes back from their files when they are first drawn; copies of a
-// MiB or more, slow to decode again within a frame, are kept.
-void LetUndrawnPicturesGo(Game& g);
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-void LoadFonts(Game& g, const std::string& path = kSystemFont);
-
 // Start-up: the tables the entry point fills (car sizes, chuff envelope, bell, sand, NCar,
 // roundhouse spans).
 void InitTables(Game& g);

@@ -1,10 +1,10 @@
 // Ten small images of the play screen are drawn by the program: blank at start-up, painted into
 // the back buffer and grabbed on the first play of the run. The map picture is then drawn once,
 // invisibly, so every cell is on the GPU before play begins.
+#include "assets/assets.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "platform/maths.h"
-#include "sim/assets.h"
 #include "sim/sim.h"
 
 namespace {

@@ -1,14 +1,15 @@
 #include "sim/startup.h"
 
+#include "assets/load_assets.h"
 #include "sim/sim.h"
 
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader,
              AssetDecoding& decoding) {
   g.sys = sys;
   g.A = &assets;
-  LoadAssets(g, loader, *sys.mixer, decoding);
+  LoadAssets(assets, *sys.embedded, loader, *sys.mixer, decoding);
   InitTables(g);
-  LoadFonts(g);
+  LoadFonts(assets);
   CreateSpriteImages(g, loader);
   // Last, so that the checks have had the time the rest took: the title window opens next.
   decoding.checkWindowPictures();
@@ -17,6 +18,6 @@ void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& lo
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader) {
   AssetDecoding decoding(*sys.embedded);
   StartUp(g, sys, assets, loader, decoding);
-  AwaitPictures(g);
+  AwaitPictures(assets);
   for (const auto& img : assets.images) plat::LoadPixels(*img);
 }

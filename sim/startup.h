@@ -1,8 +1,8 @@
 #pragma once
 // What every program that plays does before its first frame.
+#include "assets/asset_decoding.h"
+#include "assets/assets.h"
 #include "platform/image.h"
-#include "sim/asset_decoding.h"
-#include "sim/assets.h"
 #include "sim/game.h"
 
 // Points the game at its services and asset store, loads the pictures, sounds and fonts from the
@@ -11,6 +11,7 @@
 // damaged, the front-end windows' pictures included, ends it with plat::RuntimeError naming it.
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader);
 // The same with the decoding started beforehand: the pictures get their pixels at AwaitPictures,
-// when play starts, and the one decoded when drawn never has them whole on the CPU.
+// when play starts, and those not held whole on their way to the GPU (see plat::HoldingOf) never
+// have them whole on the CPU.
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader,
              AssetDecoding& decoding);

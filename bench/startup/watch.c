@@ -1,6 +1,8 @@
 /* Starts a program and watches the X server for its windows: the time from the start to the
  * first window of a given name being mapped, and the program's peak resident memory (VmHWM)
- * one second later. With -p it then clicks a point of that window, waits for the next window of
+ * one second later, beside the peak of its memory that cannot be reclaimed (RssAnon + RssShmem:
+ * pages the kernel can only swap out, never drop, unlike the clean pages of files that VmHWM
+ * also counts). With -p it then clicks a point of that window, waits for the next window of
  * the same name (the play screen) and its first frame, closes the help overlay a first game
  * opens with (H), drives off (five presses of Right) and reads the peak again after the given
  * seconds of play. Then it leaves play (Escape), clicks the same point of the title window when
@@ -18,7 +20,9 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,6 +52,44 @@ static double peak_mib(pid_t pid) {
     if (sscanf(line, "VmHWM: %lf", &kb) == 1) break;
   fclose(f);
   return kb < 0 ? -1 : kb / 1024.0;
+}
+
+/* RssAnon + RssShmem of the process in KiB; -1 when it cannot be read (the process is gone). */
+static long unreclaimable_kib(pid_t pid) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  long anon = -1, shmem = -1, kb;
+  while (fgets(line, sizeof line, f)) {
+    if (sscanf(line, "RssAnon: %ld", &kb) == 1) anon = kb;
+    else if (sscanf(line, "RssShmem: %ld", &kb) == 1) shmem = kb;
+  }
+  fclose(f);
+  return anon < 0 || shmem < 0 ? -1 : anon + shmem;
+}
+
+/* The kernel keeps no high-water mark of that memory as it does of VmHWM: a thread of its own
+ * samples it every 5 ms and keeps the largest value seen since the start. */
+static pid_t sampled_pid;
+static atomic_long unreclaimable_peak_kib = -1;
+
+static void* sample_unreclaimable(void* arg) {
+  (void)arg;
+  for (;;) {
+    const long kib = unreclaimable_kib(sampled_pid);
+    if (kib < 0) return NULL;
+    if (kib > atomic_load(&unreclaimable_peak_kib)) atomic_store(&unreclaimable_peak_kib, kib);
+    sleep_ms(5);
+  }
+}
+
+/* The sampled peak so far in MiB, with one more sample taken now. */
+static double unreclaimable_peak_mib(pid_t pid) {
+  const long kib = unreclaimable_kib(pid);
+  if (kib > atomic_load(&unreclaimable_peak_kib)) atomic_store(&unreclaimable_peak_kib, kib);
+  const long peak = atomic_load(&unreclaimable_peak_kib);
+  return peak < 0 ? -1 : peak / 1024.0;
 }
 
 /* WM_NAME of any 8-bit type: GTK writes it as STRING, SDL as UTF8_STRING. */
@@ -168,6 +210,10 @@ int main(int argc, char** argv) {
     execvp(argv[optind + 1], argv + optind + 1);
     _exit(127);
   }
+  sampled_pid = pid;
+  pthread_t sampler;
+  const int sampling = pthread_create(&sampler, NULL, sample_unreclaimable, NULL) == 0;
+  if (!sampling) fprintf(stderr, "watch: no sampling thread\n");
   int status = 0;
   const Window title = await_window(d, name, 0, t0 + 60000);
   const double shown = now_ms() - t0;
@@ -178,7 +224,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   sleep_ms(1000);
-  printf("shown_ms=%.1f title_peak_mib=%.1f", shown, peak_mib(pid));
+  printf("shown_ms=%.1f title_peak_mib=%.1f title_unreclaimable_mib=%.1f", shown, peak_mib(pid),
+         unreclaimable_peak_mib(pid));
 
   int rc = 0;
   if (play_s >= 0) {
@@ -196,7 +243,8 @@ int main(int argc, char** argv) {
         if (system("xdotool key Right") != 0) fprintf(stderr, "watch: xdotool failed\n");
       }
       sleep_ms(play_s * 1000);
-      printf(" play_peak_mib=%.1f", peak_mib(pid));
+      printf(" play_peak_mib=%.1f play_unreclaimable_mib=%.1f", peak_mib(pid),
+             unreclaimable_peak_mib(pid));
       fflush(stdout);
       if (system("xdotool key Escape") != 0) fprintf(stderr, "watch: xdotool failed\n");
       const Window again = await_window(d, name, screen, now_ms() + 60000);
@@ -204,7 +252,8 @@ int main(int argc, char** argv) {
       if (again && play_frames(d, name, again, cx, cy, &first, &gap)) {
         printf(" again_first_frame_ms=%.1f again_worst_gap_ms=%.1f", first, gap);
         sleep_ms(play_s * 1000);
-        printf(" again_peak_mib=%.1f", peak_mib(pid));
+        printf(" again_peak_mib=%.1f again_unreclaimable_mib=%.1f", peak_mib(pid),
+               unreclaimable_peak_mib(pid));
       } else {
         fprintf(stderr, "watch: no second play\n");
         rc = 1;
@@ -218,6 +267,7 @@ int main(int argc, char** argv) {
   fflush(stdout);
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
+  if (sampling) pthread_join(sampler, NULL);
   XCloseDisplay(d);
   return rc;
 }

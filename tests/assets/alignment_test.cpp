@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "assets/catalogue.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "sim/catalogue.h"
 
 namespace {
 

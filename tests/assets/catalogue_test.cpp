@@ -1,11 +1,11 @@
-#include "sim/catalogue.h"
+#include "assets/catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "sim/assets.h"
+#include "assets/assets.h"
 #include "tests/support/blank_assets.h"
 
 TEST(Catalogue, HoldsTheEightyFourFilesOnce) {

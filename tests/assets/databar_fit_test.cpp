@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "../support/harness.h"
+#include "assets/catalogue.h"
+#include "assets/load_assets.h"
 #include "draw/draw.h"
 #include "platform/image.h"
-#include "sim/catalogue.h"
 #ifdef LK_ASSETGEN_LAYOUTS
 #include "tools/assetgen/pages.h"
 #endif
@@ -88,7 +89,7 @@ struct Drawn {
 class BarRig {
  public:
   BarRig() {
-    LoadFonts(h_.g);
+    LoadFonts(h_.assets);
     Assets& A = h_.assets;
     A.DataBarE = A.keep(h_.loader.createImage(8, 8));
     A.DataBarD = A.keep(h_.loader.createImage(8, 8));

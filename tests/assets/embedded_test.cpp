@@ -1,7 +1,6 @@
 // The embedded files themselves: every catalogue row is present under its exact name, in its
 // format, size, cells, channels, rate and length, and loads at start-up as the game expects.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,14 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "assets/asset_decoding.h"
+#include "assets/catalogue.h"
+#include "assets/load_assets.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
-#include "sim/asset_decoding.h"
-#include "sim/catalogue.h"
 #include "sim/startup.h"
 #include "tests/support/harness.h"
+#include "tests/support/memory.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST_F(Loaded, StartUpAlsoMakesTheFontsAndThePicturesTheFirstPlayDrawsInto) {
 
 TEST(Fonts, LoadAtThreeSizesOrNotAtAll) {
   Harness h;
-  LoadFonts(h.g);
+  LoadFonts(h.assets);
   ASSERT_NE(h.assets.font14, nullptr);
   ASSERT_NE(h.assets.font20, nullptr);
   ASSERT_NE(h.assets.font32, nullptr);
@@ -349,7 +350,7 @@ TEST(Fonts, LoadAtThreeSizesOrNotAtAll) {
   EXPECT_EQ(h.assets.font32->pixelSize, 33);
 
   Harness missing;
-  LoadFonts(missing.g, "/nonexistent/Arial Bold.ttf");
+  LoadFonts(missing.assets, "/nonexistent/Arial Bold.ttf");
   EXPECT_EQ(missing.assets.font14, nullptr);
   EXPECT_EQ(missing.assets.font20, nullptr);
   EXPECT_EQ(missing.assets.font32, nullptr);
@@ -388,8 +389,8 @@ TEST(Decoding, PicturesGetTheirPixelsWhenPlayStartsAndTheMapNeverWhole) {
     ASSERT_NE(A.RainSnd, nullptr);
     EXPECT_EQ(A.RainSnd->frames(), 480000);
 
-    AwaitPictures(h.g);
-    AwaitPictures(h.g);  // once is all
+    AwaitPictures(h.assets);
+    AwaitPictures(h.assets);  // once is all
     plat::ImageLoader direct(h.embedded);
     for (const AssetEntry& e : kAssetCatalogue) {
       if (!e.isPicture() || !AssetImageSlot(A, e)) continue;
@@ -411,7 +412,7 @@ TEST(Decoding, PicturesGetTheirPixelsWhenPlayStartsAndTheMapNeverWhole) {
 }
 
 // Decodes every picture, then lets go of them all; says how many bytes were held and how many of
-// them went back to the system, and is 0 when all but small pictures' did.
+// them went back to the system, and is 0 when all but the pages at their edges did.
 int DecodeAndLetGo() {
   std::size_t held = 0, givenBack = 0;
   {
@@ -419,25 +420,22 @@ int DecodeAndLetGo() {
     RegisterEmbeddedAssets(h.embedded);
     AssetDecoding decoding(h.embedded, 2);
     StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-    AwaitPictures(h.g);
+    AwaitPictures(h.assets);
     for (const auto& img : h.assets.images) held += img->rgba.size();
-    const std::size_t mapped = mallinfo2().hblkhd;
-    for (const auto& img : h.assets.images) std::vector<std::uint8_t>().swap(img->rgba);
-    givenBack = mapped - mallinfo2().hblkhd;
+    const std::size_t before = UnreclaimableBytes();
+    for (const auto& img : h.assets.images) plat::DropPixels(*img);
+    const std::size_t after = UnreclaimableBytes();
+    givenBack = before > after ? before - after : 0;
   }
   std::fprintf(stderr, "held %zu bytes, gave back %zu\n", held, givenBack);
-  // Pictures under 128 KiB may stay in the heap.
+  // The pages at each picture's edges, which it shares with other blocks, stay.
   return held > (std::size_t{20} << 20) && givenBack > held - (std::size_t{2} << 20) ? 0 : 1;
 }
 
-// A decoded picture let go of (as the renderer does once the GPU has it) gives its memory back to
-// the system at once, not to a heap that keeps it for good.
-// Measured in a process of its own, fresh as the game's is when it decodes: in this one, blocks
-// that earlier tests gave back to the heap would be reused for the pictures.
+// A decoded picture let go of gives its memory back to the system at once, not to a heap that
+// keeps it for good.
+// Measured in a process of its own, where nothing else runs meanwhile.
 TEST(Decoding, PicturesLetGoOfGiveTheirMemoryBack) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the sanitizer's allocator is not the C library's";
-#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(DecodeAndLetGo()), testing::ExitedWithCode(0), "held");
 }
@@ -477,7 +475,7 @@ TEST(Decoding, AFileThatDoesNotDecodeIsNamedInTheError) {
       AssetDecoding decoding(h.embedded, threads);
       try {
         StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-        AwaitPictures(h.g);
+        AwaitPictures(h.assets);
         ADD_FAILURE() << "no error";
       } catch (const plat::RuntimeError& e) {
         const std::string what = e.what();

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "assets/catalogue.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "assets/catalogue.h"
 #include "platform/files.h"
 #include "platform/image.h"
-#include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/layout_points.h"
 #include "sim/sim.h"

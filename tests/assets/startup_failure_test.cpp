@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "assets/catalogue.h"
 #include "platform/errors.h"
-#include "sim/catalogue.h"
 #include "sim/startup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
@@ -62,7 +62,7 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
         for (const AssetEntry& e : kAssetCatalogue)
           if (fault != Missing || e.name != std::string(name)) {
             const plat::Embedded::Entry* f = all.find(e.name);
-            h.embedded.registerEmbedded(e.name, f->data, f->size, f->inProgram);
+            h.embedded.registerEmbedded(e.name, f->data, f->size);
           }
         AssetDecoding decoding(h.embedded, threads);
         try {

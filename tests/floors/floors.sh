@@ -17,10 +17,11 @@ declare -A may_include=(
   [platform]="platform"
   [platform/sdl]="platform platform/sdl"
   [platform/gtk]="platform platform/gtk"
-  [sim]="platform sim"
-  [draw]="platform sim draw"
-  [play]="platform sim draw play"
-  [frontend]="platform sim draw play frontend"
+  [assets]="platform assets"
+  [sim]="platform assets sim"
+  [draw]="platform assets sim draw"
+  [play]="platform assets sim draw play"
+  [frontend]="platform assets sim draw play frontend"
 )
 while IFS=: read -r file inc; do
   seen=$((seen + 1))

@@ -1,12 +1,10 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -128,57 +126,6 @@ TEST(Embedded, FindsExactNamesAndKeepsTheFirstRegistration) {
     EXPECT_EQ(e.openEmbedded(miss), nullptr) << miss;
     EXPECT_EQ(e.find(miss), nullptr) << miss;
   }
-}
-
-// Bytes of the program's own file, as the embedded pictures are: constant, so in its read-only
-// data.
-constexpr std::size_t kPages = 6;
-constexpr std::array<std::uint8_t, kPages * 4096> MakeBytes() {
-  std::array<std::uint8_t, kPages * 4096> a{};
-  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-  return a;
-}
-alignas(4096) constexpr std::array<std::uint8_t, kPages* 4096> kProgramBytes = MakeBytes();
-
-// Whether the page holding `p` is in the process's memory now.
-bool Present(const void* p) {
-  const int fd = open("/proc/self/pagemap", O_RDONLY);
-  if (fd < 0) return true;
-  std::uint64_t entry = 0;
-  const auto at = static_cast<off_t>(reinterpret_cast<std::uintptr_t>(p) / 4096 * 8);
-  const bool read = pread(fd, &entry, sizeof entry, at) == sizeof entry;
-  close(fd);
-  return !read || (entry >> 63) != 0;
-}
-
-unsigned Sum(const std::uint8_t* p, std::size_t n) {
-  unsigned s = 0;
-  for (std::size_t i = 0; i < n; ++i) s = s * 31 + static_cast<const volatile std::uint8_t*>(p)[i];
-  return s;
-}
-
-// The program's bytes let their pages go and read back the same; the caller's own memory is never
-// let go, whatever it is called.
-TEST(LetPagesGo, TheProgramsBytesComeBackAndOtherMemoryIsLeftAlone) {
-  if (access("/proc/self/pagemap", R_OK) != 0 || sysconf(_SC_PAGESIZE) != 4096)
-    GTEST_SKIP() << "no page map to look at";
-  const std::uint8_t* bytes = kProgramBytes.data();
-  const unsigned sum = Sum(bytes, kProgramBytes.size());
-  for (std::size_t i = 0; i < kPages; ++i) ASSERT_TRUE(Present(bytes + i * 4096)) << i;
-  plat::LetPagesGo(bytes, kProgramBytes.size(), true);
-  for (std::size_t i = 0; i < kPages; ++i) EXPECT_FALSE(Present(bytes + i * 4096)) << i;
-  EXPECT_EQ(Sum(bytes, kProgramBytes.size()), sum);
-
-  // Only whole pages inside go: the first and last, shared with other data, stay.
-  Sum(bytes, kProgramBytes.size());
-  plat::LetPagesGo(bytes + 100, kProgramBytes.size() - 200, true);
-  EXPECT_TRUE(Present(bytes));
-  EXPECT_FALSE(Present(bytes + 4096));
-  EXPECT_TRUE(Present(bytes + (kPages - 1) * 4096));
-
-  std::vector<std::uint8_t> own(kProgramBytes.begin(), kProgramBytes.end());
-  plat::LetPagesGo(own.data(), own.size(), false);
-  EXPECT_TRUE(std::equal(own.begin(), own.end(), kProgramBytes.begin()));
 }
 
 TEST(MemoryFiles, FoldersFilesAndTheCurrentFolder) {

@@ -1,10 +1,13 @@
 // Picture decoding and the loader's flags, masking, handles and cells.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "tests/platform_images/encode.h"
+#include "tests/support/memory.h"
 
 namespace {
 
@@ -586,6 +590,57 @@ TEST(CellDecoder, ACellNotAskedForWaitsForOneDecodingOnly) {
   std::lock_guard g(m);
   EXPECT_EQ(order, (std::vector<int>{first, 4, second}));
   EXPECT_EQ(decoder.decodedWhenTaken(), 1);
+}
+
+// Whether pixels freed gave their memory back to the system, but for the pages at their edges:
+// `before` and `after` are the unreclaimable bytes around the freeing.
+bool GaveBack(const char* what, std::size_t held, std::size_t before, std::size_t after) {
+  std::fprintf(stderr, "%s: held %zu bytes, gave back %zu\n", what, held,
+               before > after ? before - after : 0);
+  return after + held <= before + (std::size_t{64} << 10);
+}
+
+// In a heap that keeps every block given back to it, as glibc's comes to once it has freed a
+// large block: lets go of a 4 MiB picture's copy, then of decoded pixels. 0 when both gave their
+// memory back to the system all the same, and the copy came back from the file exactly.
+int FreeInAHeapThatKeepsBlocks() {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  const int w = 1024, h = 1024;
+  const auto file = testpics::Png(w, h, PNG_COLOR_TYPE_RGB, 8, Noise(w, h));
+  plat::Embedded files;
+  files.registerEmbedded("Grafix/Noise.png", file.data(), file.size());
+  const auto img = plat::ImageLoader(files).loadImage("Grafix/Noise.png", 0);
+  if (!img) return 2;
+  const std::vector<std::uint8_t> loaded = img->rgba;
+  std::size_t before = UnreclaimableBytes();
+  plat::DropPixels(*img);
+  if (!GaveBack("copy", loaded.size(), before, UnreclaimableBytes()) || !img->rgba.empty())
+    return 1;
+  if (!plat::LoadPixels(*img) || img->rgba != loaded) return 3;
+
+  std::size_t held = 0;
+  {
+    Decoded d;
+    if (!plat::DecodePicture(file.data(), file.size(), d)) return 2;
+    held = d.rgba.size();
+    before = UnreclaimableBytes();
+  }
+  return GaveBack("decoded", held, before, UnreclaimableBytes()) ? 0 : 1;
+}
+
+// A picture's copy let go of, and decoded pixels freed, give their memory back to the system,
+// not to a heap that would keep it; the copy comes back from the file exactly. Measured in a
+// process of its own, whose heap is set to keep what it is given back. A picture with no file to
+// come back from keeps its copy.
+TEST(FreePixels, PixelsLetGoOfGoBackToTheSystem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(FreeInAHeapThatKeepsBlocks()), testing::ExitedWithCode(0), "decoded");
+
+  plat::Embedded none;
+  const auto blank = plat::ImageLoader(none).createImage(256, 256);
+  plat::DropPixels(*blank);
+  EXPECT_EQ(blank->rgba.size(), 256u * 256 * 4);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 // 8 silent, 12 empty; volumes 0.975, 2.0 and 2.8 on 7, 11 and 12.
 #include <memory>
 
+#include "assets/assets.h"
+#include "assets/catalogue.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
 
 inline void MakeBlankAssets(Assets& A, plat::ImageLoader& loader, plat::Mixer& mixer) {
   for (const AssetEntry& e : kAssetCatalogue) {

@@ -3,6 +3,7 @@
 // silent mixer, in-memory files, a stepped clock and a seeded generator.
 #include <memory>
 
+#include "assets/assets.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -10,7 +11,6 @@
 #include "platform/mixer.h"
 #include "platform/random.h"
 #include "platform/recording_graphics.h"
-#include "sim/assets.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 

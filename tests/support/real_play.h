@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "assets/assets.h"
+#include "assets/catalogue.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -13,8 +15,6 @@
 #include "platform/random.h"
 #include "platform/sdl/gl_graphics.h"
 #include "play/play.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 #include "sim/startup.h"

@@ -2,9 +2,9 @@
 // Blank pictures of the catalogue's sizes take a while to make (the map alone is 43 MB) and
 // drawing never changes them, so every scene of a program shares one set. Its mixer holds the
 // channels.
+#include "assets/assets.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
-#include "sim/assets.h"
 #include "tests/support/blank_assets.h"
 
 struct SharedArt {

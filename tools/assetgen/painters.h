@@ -2,8 +2,8 @@
 // Every painter and synthesiser of the generator, one per file.
 #include <vector>
 
+#include "assets/catalogue.h"
 #include "common.h"
-#include "sim/catalogue.h"
 
 namespace ag {
 

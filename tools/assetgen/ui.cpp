@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/load_assets.h"
 #include "pages.h"
 #include "painters.h"
 #include "platform/image.h"
-#include "sim/sim.h"
 
 namespace ag {
 

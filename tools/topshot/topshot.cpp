@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
+#include "assets/catalogue.h"
 #include "draw/draw.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -16,8 +18,6 @@
 #include "platform/random.h"
 #include "platform/sdl/gl_graphics.h"
 #include "play/play.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
 #include "sim/game.h"
 #include "sim/sim.h"
 #include "sim/startup.h"

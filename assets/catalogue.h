@@ -93,5 +93,6 @@ const plat::Sound** AssetSoundSlot(Assets& a, const AssetEntry& e);
 namespace plat {
 class Embedded;
 }
-// Registers every embedded file under its name; defined by the lk_assets library.
+// Registers every embedded file under its name; defined by the lk_grafix library, which
+// cmake/assets.cmake generates from the files of Grafix/.
 void RegisterEmbeddedAssets(plat::Embedded& e);

@@ -1,6 +1,6 @@
 #pragma once
 // The play screen's pictures and sounds, decoded from the embedded files on a few threads of their
-// own from the moment the files are registered, so that the title window need not wait for them.
+// own from the moment the decoding is made, so that the title window need not wait for them.
 // Start-up takes the sounds at once (their channels are cued then) and hands the pictures their
 // pixels when play starts. The front-end windows' pictures are decoded there too, only to check
 // them before the first window opens: each window decodes its own each time it opens.
@@ -14,17 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include "assets/catalogue.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
-#include "sim/catalogue.h"
 
 namespace plat {
 class Embedded;
 }
 
-// The one picture too large to hold twice: the renderer decodes it straight into its textures
-// when it is drawn, so it is never held whole on the CPU; start-up decodes it once only to check.
-// Those are the JPEG pictures without the masked flag, whose files need no work beyond decoding.
+// A picture not held whole on its way to the GPU (see plat::HoldingOf): the renderer decodes it
+// straight from its file into its textures when it is drawn, so start-up decodes it only to check
+// it and never hands it pixels.
 bool DecodedWhenDrawn(const AssetEntry& e);
 
 class AssetDecoding {
@@ -51,7 +51,8 @@ class AssetDecoding {
   void checkWindowPictures();
 
   // One thread for each core but the main thread's, at most four. With none (none asked for, or
-  // none could start) each file is decoded on the caller's thread when first waited for.
+  // none could start) the first wait decodes every file, in the queue's order, on the caller's
+  // thread.
   static unsigned DefaultThreads();
 
  private:
@@ -59,7 +60,6 @@ class AssetDecoding {
     const AssetEntry* entry = nullptr;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    bool inProgram = false;
     bool done = false;
     std::unique_ptr<plat::Image> picture;
     std::unique_ptr<plat::Sound> sound;

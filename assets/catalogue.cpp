@@ -1,6 +1,6 @@
-#include "sim/catalogue.h"
+#include "assets/catalogue.h"
 
-#include "sim/assets.h"
+#include "assets/assets.h"
 
 namespace {
 

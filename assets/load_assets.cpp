@@ -1,16 +1,11 @@
 // Start-up loading of the play screen's pictures, sounds, channels and fonts, in the order the
 // entry point does it.
-#include <cstdio>
+#include "assets/load_assets.h"
+
 #include <stdexcept>
 
+#include "assets/catalogue.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/image.h"
-#include "platform/mixer.h"
-#include "sim/asset_decoding.h"
-#include "sim/assets.h"
-#include "sim/catalogue.h"
-#include "sim/sim.h"
 
 namespace {
 
@@ -34,8 +29,7 @@ void LoadPicture(Assets& A, const plat::ImageLoader& loader, const plat::Embedde
   img->cells = e.cells;
   img->flags = e.flags;
   const std::uint8_t* mask = loader.maskColour();
-  img->source =
-      plat::ImageSource{file->data, file->size, 0, {mask[0], mask[1], mask[2]}, file->inProgram};
+  img->source = plat::ImageSource{file->data, file->size, 0, {mask[0], mask[1], mask[2]}};
   plat::Image* p = A.keep(std::move(img));
   plat::setImageHandle(p, e.handleX, e.handleY);
   *AssetImageSlot(A, e) = p;
@@ -51,9 +45,8 @@ const plat::Sound* LoadSound(Assets& A, AssetDecoding& decoding, const char* nam
 
 }  // namespace
 
-void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDecoding& decoding) {
-  Assets& A = *g.A;
-  const plat::Embedded& files = *g.sys.embedded;
+void LoadAssets(Assets& A, const plat::Embedded& files, plat::ImageLoader& loader,
+                plat::Mixer& mixer, AssetDecoding& decoding) {
   const auto picture = [&](const char* name) { LoadPicture(A, loader, files, decoding, name); };
   loader.autoImageFlags(15);
   loader.setMaskColor(0, 0, 0);
@@ -118,25 +111,23 @@ void LoadAssets(Game& g, plat::ImageLoader& loader, plat::Mixer& mixer, AssetDec
   A.decoding = &decoding;
 }
 
-void AwaitPictures(Game& g) {
-  AssetDecoding* d = g.A->decoding;
+void AwaitPictures(Assets& A) {
+  AssetDecoding* d = A.decoding;
   if (!d) return;
-  g.A->decoding = nullptr;
+  A.decoding = nullptr;
   d->deliver();
 }
 
-void LetUndrawnPicturesGo(Game& g) {
+void LetUndrawnPicturesGo(Assets& A) {
   // A picture of a MiB or more takes 5 ms or more to decode again: a frame's worth, so it is kept.
   constexpr std::size_t kKept = std::size_t{1} << 20;
-  Assets& A = *g.A;
   if (A.undrawnLetGo) return;
   A.undrawnLetGo = true;
   for (const auto& img : A.images)
-    if (img->source && img->rgba.size() < kKept) std::vector<std::uint8_t>().swap(img->rgba);
+    if (img->rgba.size() < kKept) plat::DropPixels(*img);
 }
 
-void LoadFonts(Game& g, const std::string& path) {
-  Assets& A = *g.A;
+void LoadFonts(Assets& A, const std::string& path) {
   const int sizes[3] = {16, 22, 33};
   const plat::ImageFont** slots[3] = {&A.font14, &A.font20, &A.font32};
   for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,4 @@
-#include "sim/asset_decoding.h"
-
-#include <malloc.h>
+#include "assets/asset_decoding.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,30 +14,16 @@ std::string Damaged(const AssetEntry& e) {
          " is missing or damaged";
 }
 
-// While pictures decode, each large block gets pages of its own, so a picture let go of once the
-// GPU has it gives its memory back at once; glibc's own rule would raise the threshold at the
-// first large block freed and keep the later pictures in the heap for good.
-void SeparatePicturePages() {
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-}
-
-// Afterwards the threshold stands where glibc's rule takes it at most, so the renderer's buffers
-// are reused from the heap instead of being mapped afresh each time.
-void ReusePages() {
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-}
-
 // A picture decoded when drawn is decoded here once, band by band and to no copy, so that a
 // damaged file is named before play as any other is, not drawn blank.
-bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size, bool inProgram) {
+bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
   plat::Image img;
   img.width = e.cellWidth();
   img.height = e.height;
   img.cells = e.cells;
   img.flags = e.flags;
-  img.source = plat::ImageSource{data, size, 0, {0, 0, 0}, inProgram};
-  return plat::StreamPixels(img, 8, [](int, int, const std::uint8_t*) {});
+  img.source = plat::ImageSource{data, size, 0, {0, 0, 0}};
+  return plat::StreamPixels(img, plat::kBandRows, [](int, int, const std::uint8_t*) {});
 }
 
 // A front-end window's picture: decoded here only to check it, and let go of at once.
@@ -60,7 +44,10 @@ bool ForAWindow(const AssetEntry& e) {
 }  // namespace
 
 bool DecodedWhenDrawn(const AssetEntry& e) {
-  return e.format == AssetFormat::Jpeg && !(e.flags & plat::ImageFlags::Masked);
+  const plat::PictureFormat format =
+      e.format == AssetFormat::Jpeg ? plat::PictureFormat::Jpeg : plat::PictureFormat::Png;
+  return e.isPicture() &&
+         plat::HoldingOf(format, e.flags, e.cellWidth(), e.height, e.cells) != plat::Holding::Whole;
 }
 
 unsigned AssetDecoding::DefaultThreads() {
@@ -69,7 +56,6 @@ unsigned AssetDecoding::DefaultThreads() {
 }
 
 AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
-  SeparatePicturePages();
   // The entries are looked up here, so the threads never read the registry.
   for (const AssetEntry& e : kAssetCatalogue) {
     const plat::Embedded::Entry* f = files.find(e.name);
@@ -78,7 +64,6 @@ AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
     j.entry = &e;
     j.data = f->data;
     j.size = f->size;
-    j.inProgram = f->inProgram;
   }
   // Start-up waits for the sounds and the windows' pictures, play for the rest; among the play
   // pictures the largest go first, as they take longest.
@@ -123,7 +108,7 @@ void AssetDecoding::work() {
       else if (ForAWindow(e))
         checked = FitsItsWindow(e, j.data, j.size);
       else if (DecodedWhenDrawn(e))
-        checked = Decodes(e, j.data, j.size, j.inProgram);
+        checked = Decodes(e, j.data, j.size);
       else if (e.cells > 1)
         picture = loader.animImageFromMemory(j.data, j.size, e.cellWidth(), e.height, 0, e.cells,
                                              e.flags);
@@ -132,7 +117,6 @@ void AssetDecoding::work() {
     } catch (...) {
       failure = std::current_exception();
     }
-    plat::LetPagesGo(j.data, j.size, j.inProgram);  // decoded: the file is not read again soon
     std::lock_guard g(lock_);
     j.picture = std::move(picture);
     j.sound = std::move(sound);
@@ -186,7 +170,6 @@ void AssetDecoding::deliver() {
     j.picture.reset();
   }
   pending_.clear();
-  ReusePages();
 }
 
 void AssetDecoding::checkWindowPictures() {

@@ -1,0 +1,27 @@
+#pragma once
+// Start-up loading of the play screen's pictures, sounds, channels and fonts into Assets, and the
+// hand-over of the pictures' pixels when play starts.
+#include <string>
+
+#include "assets/asset_decoding.h"
+#include "assets/assets.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/mixer.h"
+
+// The play screen's pictures, sounds and channels from the embedded catalogue (the files
+// registered first). The pictures are made at once with their sizes, cells, flags and handles;
+// their pixels come from the decoding when AwaitPictures is called, before play. Leaves the
+// loader's automatic flags at 15, its mask colour black and its automatic mid handle off.
+void LoadAssets(Assets& A, const plat::Embedded& files, plat::ImageLoader& loader,
+                plat::Mixer& mixer, AssetDecoding& decoding);
+// Waits for the pictures' pixels, once; later calls do nothing.
+void AwaitPictures(Assets& A);
+// Once, after play has drawn its first scene: the pictures the renderer has not taken yet let go
+// of their decoded copy, which comes back from their files when they are first drawn; copies of a
+// MiB or more, slow to decode again within a frame, are kept.
+void LetUndrawnPicturesGo(Assets& A);
+
+// The three image fonts, absent when the font file is missing.
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+void LoadFonts(Assets& A, const std::string& path = kSystemFont);
