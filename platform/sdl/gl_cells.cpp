@@ -30,7 +30,7 @@ bool CellPaging::page(const Image& img, GpuPicture& g, int screenWidth) {
   g.version = img.version;
   const int across = (std::max(screenWidth, 1) + img.width - 1) / img.width;
   makeSlots(g, std::min({across + 2, img.cells, textures_.layerCap()}));
-  if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
+  DropPixels(img);
   return true;
 }
 

@@ -173,7 +173,7 @@ bool GLTextures::upload(const Image& img, GpuPicture& g) {
     }
   glBindTexture(GL_TEXTURE_2D_ARRAY, live_->bound);
   g.version = img.version;
-  if (img.source) std::vector<std::uint8_t>().swap(img.rgba);
+  DropPixels(img);
   return ok;
 }
 
