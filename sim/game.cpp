@@ -44,3 +44,20 @@ void InitTables(Game& g) {
     g.SANDS[k] = 0;
   }
 }
+
+void PutAtRest(Game& g) {
+  for (int c = 1; c <= 73; ++c) {
+    g.ONTR[c] = 1;
+    g.BRAK[c] = 1;
+    g.XTd[c] = 0;
+    g.FW[c] = 0;
+    g.BUR[c] = 0;
+    g.BUL[c] = 0;
+  }
+  for (int k = 1; k <= 4; ++k) {
+    g.THROT[k] = 0;
+    g.BRAKE[k] = 1;
+    g.MW[k + 4] = 160.0f * g.WATER[k];
+    g.MC[k + 4] = 40.0f * g.COALS[k];
+  }
+}

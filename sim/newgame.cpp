@@ -447,23 +447,6 @@ void Variables(Game& g) {
   if (g.XTRN != 0) Launcher(g);
 }
 
-void PutAtRest(Game& g) {
-  for (int c = 1; c <= 73; ++c) {
-    g.ONTR[c] = 1;
-    g.BRAK[c] = 1;
-    g.XTd[c] = 0;
-    g.FW[c] = 0;
-    g.BUR[c] = 0;
-    g.BUL[c] = 0;
-  }
-  for (int k = 1; k <= 4; ++k) {
-    g.THROT[k] = 0;
-    g.BRAKE[k] = 1;
-    g.MW[k + 4] = 160.0f * g.WATER[k];
-    g.MC[k + 4] = 40.0f * g.COALS[k];
-  }
-}
-
 void Launcher(Game& g) {
   // LLL2 indexes the car tables; ignore a value no locomotive has.
   if (g.MODE > 2 || g.LLL2 > 4 || g.TK[g.LLL2] >= 3) return;
