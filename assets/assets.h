@@ -39,8 +39,6 @@ struct Assets {
 
   // While not null, the pictures above still wait for their pixels (AwaitPictures).
   AssetDecoding* decoding = nullptr;
-  // Set once the pictures play had not drawn by its first scene let their copy go.
-  bool undrawnLetGo = false;
 
   // Ownership of everything above.
   std::vector<std::unique_ptr<Image>> images;

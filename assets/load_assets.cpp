@@ -118,13 +118,9 @@ void AwaitPictures(Assets& A) {
   d->deliver();
 }
 
-void LetUndrawnPicturesGo(Assets& A) {
-  // A picture of a MiB or more takes 5 ms or more to decode again: a frame's worth, so it is kept.
-  constexpr std::size_t kKept = std::size_t{1} << 20;
-  if (A.undrawnLetGo) return;
-  A.undrawnLetGo = true;
-  for (const auto& img : A.images)
-    if (img->rgba.size() < kKept) plat::DropPixels(*img);
+void PreparePictures(Assets& A, plat::Graphics& gfx) {
+  for (const auto& img : A.images) gfx.prepare(img.get());
+  for (const auto& f : A.fonts) gfx.prepare(&f->atlas);
 }
 
 void LoadFonts(Assets& A, const std::string& path) {

@@ -6,6 +6,7 @@
 #include "assets/asset_decoding.h"
 #include "assets/assets.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
 
@@ -17,10 +18,10 @@ void LoadAssets(Assets& A, const plat::Embedded& files, plat::ImageLoader& loade
                 plat::Mixer& mixer, AssetDecoding& decoding);
 // Waits for the pictures' pixels, once; later calls do nothing.
 void AwaitPictures(Assets& A);
-// Once, after play has drawn its first scene: the pictures the renderer has not taken yet let go
-// of their decoded copy, which comes back from their files when they are first drawn; copies of a
-// MiB or more, slow to decode again within a frame, are kept.
-void LetUndrawnPicturesGo(Assets& A);
+// Before play's first frame, with the graphics open: every picture and font play can draw made
+// ready to draw (Graphics::prepare), so that no frame waits for a picture's upload or decoding;
+// only the map's cells are decoded as they come into view, ahead of the frames that draw them.
+void PreparePictures(Assets& A, plat::Graphics& gfx);
 
 // The three image fonts, absent when the font file is missing.
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";

@@ -77,6 +77,11 @@ class Graphics {
   virtual void drawText(std::string_view s, float x, float y) = 0;
   // 36 straight segments, one every 10 degrees, each drawn as a line.
   void drawCircleOutline(float cx, float cy, float r);
+  // Makes a picture ready to be drawn without delay, before play's first frame: what a backend
+  // would otherwise do at its first draw (an upload, the driver's preparation of each way it is
+  // drawn) is done now. It may draw, where the next clear covers it; the render state stays as it
+  // is. Nothing when no graphics are open.
+  virtual void prepare(const Image* img) {}
   // Copies the back-buffer rectangle at absolute screen pixels (x, y) of the image's cell size
   // into the frame; for a masked image exact mask colour becomes transparent.
   virtual void grabImage(Image* img, int x, int y, int frame = 0) = 0;

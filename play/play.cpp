@@ -63,6 +63,8 @@ void StartPlay(Game& g) {
   g.COUPLE = 4;
   g.SWTRN = 6;
   Trains(g);
+  // The sprites drawn above included: no frame waits for a picture.
+  PreparePictures(*g.A, gfx);
 }
 
 Screen LOOP(Game& g) {
@@ -93,9 +95,6 @@ bool Frame(Game& g) {
     DRAWTop(g);
     DRAWBot(g);
     DRAWMid(g);
-    // Lets go, after the first scene (which a first game's help overlay puts off), of the pixels
-    // of the pictures it did not draw; later calls return at once.
-    LetUndrawnPicturesGo(*g.A);
   } else {
     HelpPause(g);
   }

@@ -23,6 +23,8 @@ function median(a, n,   i, j, t) {
   if ((p = val($0, "title_unreclaimable_mib")) != "") tu[++ntu] = p
   if ((p = val($0, "play_unreclaimable_mib")) != "") pu[++npu] = p
   if ((p = val($0, "again_unreclaimable_mib")) != "") au[++nau] = p
+  if ((p = val($0, "course_median_frame_ms")) != "") cm[++ncm] = p
+  if ((p = val($0, "course_longest_frame_ms")) != "") cl[++ncl] = p
 }
 END {
   if (ng == 0) { print "no run finished"; exit 1 }
@@ -40,4 +42,5 @@ END {
   if (npf > 0) printf "PLAY to the first frame, median (ms): first play %.0f", median(pf, npf)
   if (naf > 0) printf ", second play %.0f; longest wait between frames in its first second %.0f", median(af, naf), median(ag, nag)
   if (npf > 0) printf "\n"
+  if (ncm > 0) printf "frames over the first Tab, a zoom step and a second Tab, medians of the runs (ms): median frame %.1f, longest frame %.1f\n", median(cm, ncm), median(cl, ncl)
 }

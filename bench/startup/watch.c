@@ -5,9 +5,11 @@
  * also counts). With -p it then clicks a point of that window, waits for the next window of
  * the same name (the play screen) and its first frame, closes the help overlay a first game
  * opens with (H), drives off (five presses of Right) and reads the peak again after the given
- * seconds of play. Then it leaves play (Escape), clicks the same point of the title window when
- * it is back, and times the second play's first frame and the longest wait between its frames
- * over the first second; the peak is read once more after the given seconds.
+ * seconds of play. Then, over a Tab to the next engine, a zoom step (Page Up) and another Tab, it
+ * times every frame: the median and the longest. Then it leaves play (Escape), clicks the same
+ * point of the title window when it is back, and times the second play's first frame and the
+ * longest wait between its frames over the first second; the peak is read once more after the
+ * given seconds.
  *
  *   watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]
  *
@@ -181,6 +183,55 @@ static Window play_frames(Display* d, const char* name, Window title, int x, int
   return *first >= 0 ? screen : 0;
 }
 
+/* Runs `keys` (xdotool key names) on the play screen, one every `step_ms`, without waiting for
+ * xdotool, and collects the time between frames from just before the first key to `step_ms`
+ * after the last, as the X server stamps them: the median and the longest. */
+static void course(Display* d, const char* const* keys, int n, int step_ms, double* median,
+                   double* longest) {
+  XWindowAttributes ra;
+  XGetWindowAttributes(d, DefaultRootWindow(d), &ra);
+  const Damage dmg = XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+  XSync(d, False);
+  enum { kMax = 4096 };
+  static double gaps[kMax];
+  int ngaps = 0, next = 0;
+  long last = -1;
+  const double start = now_ms(), end = start + (double)(n + 1) * step_ms;
+  const int fd = ConnectionNumber(d);
+  while (now_ms() < end) {
+    if (next < n && now_ms() >= start + (double)(next + 1) * step_ms - step_ms / 2) {
+      if (fork() == 0) {
+        execlp("xdotool", "xdotool", "key", keys[next], (char*)NULL);
+        _exit(127);
+      }
+      ++next;
+    }
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (damage_event < 0 || e.type != damage_event + XDamageNotify) continue;
+      const XDamageNotifyEvent* de = (const XDamageNotifyEvent*)&e;
+      if (de->area.width < ra.width) continue;
+      const long t = (long)de->timestamp;
+      if (last >= 0 && ngaps < kMax) gaps[ngaps++] = (double)(t - last);
+      last = t;
+    }
+    while (waitpid(-1, NULL, WNOHANG) > 0) {
+    }
+    struct pollfd p = {fd, POLLIN, 0};
+    poll(&p, 1, 5);
+  }
+  XDamageDestroy(d, dmg);
+  for (int i = 1; i < ngaps; ++i)
+    for (int j = i; j > 0 && gaps[j - 1] > gaps[j]; --j) {
+      const double t = gaps[j];
+      gaps[j] = gaps[j - 1];
+      gaps[j - 1] = t;
+    }
+  *median = ngaps ? (ngaps % 2 ? gaps[ngaps / 2] : (gaps[ngaps / 2 - 1] + gaps[ngaps / 2]) / 2) : -1;
+  *longest = ngaps ? gaps[ngaps - 1] : -1;
+}
+
 int main(int argc, char** argv) {
   int play_s = -1, cx = 0, cy = 0, opt;
   while ((opt = getopt(argc, argv, "+p:x:y:")) != -1) {
@@ -245,6 +296,12 @@ int main(int argc, char** argv) {
       sleep_ms(play_s * 1000);
       printf(" play_peak_mib=%.1f play_unreclaimable_mib=%.1f", peak_mib(pid),
              unreclaimable_peak_mib(pid));
+      /* The first Tab to another engine, a zoom step and another Tab, a jump of the view: the
+       * frames that meet pictures and map cells not drawn before. */
+      const char* const keys[] = {"Tab", "Prior", "Tab"};
+      double median = 0, longest = 0;
+      course(d, keys, 3, 1500, &median, &longest);
+      printf(" course_median_frame_ms=%.1f course_longest_frame_ms=%.1f", median, longest);
       fflush(stdout);
       if (system("xdotool key Escape") != 0) fprintf(stderr, "watch: xdotool failed\n");
       const Window again = await_window(d, name, screen, now_ms() + 60000);

@@ -1,6 +1,7 @@
 #include "platform/sdl/gl_context.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -108,6 +109,8 @@ bool GLContext::open() {
     window_ = SDL_CreateWindow("Larkhaven", bounds.x, bounds.y, bounds.w, bounds.h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (!window_) sdlFailed();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(NoteDestroyed, this);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) sdlFailed();
     if (const int v = epoxy_gl_version(); v < 33)
@@ -132,9 +135,32 @@ void GLContext::destroy() {
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
   }
-  if (window_ && !windowGone_) SDL_DestroyWindow(window_);  // a gone one is left to the end
+  if (window_) {
+    SDL_DelEventWatch(NoteDestroyed, this);
+    if (!windowGone_) SDL_DestroyWindow(window_);  // a gone one is left to the end
+  }
   window_ = nullptr;
   windowGone_ = false;
+}
+
+// Called as SDL reads each event, before anyone takes it from the queue.
+int GLContext::NoteDestroyed(void* self, SDL_Event* e) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  auto& c = *static_cast<GLContext*>(self);
+  const SDL_SysWMmsg* m = e->type == SDL_SYSWMEVENT ? e->syswm.msg : nullptr;
+  if (!m || !c.window_ || m->subsystem != SDL_SYSWM_X11 ||
+      m->msg.x11.event.type != DestroyNotify)
+    return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(c.window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      info.info.x11.window == m->msg.x11.event.xdestroywindow.window)
+    c.windowGone_ = true;
+#else
+  (void)self;
+  (void)e;
+#endif
+  return 0;
 }
 
 void GLContext::windowSize(int& w, int& h) const {
@@ -149,6 +175,11 @@ void GLContext::setSwapInterval(int i) {
 }
 
 void GLContext::present(int w, int h, FlipSync sync) {
+  // A window destroyed while the frame was drawn must not be drawn into: the driver may free its
+  // buffers under the frame on its way (Mesa's software renderer then crashes). Reading the events
+  // now narrows that to the moment before the swap; they stay queued for the input.
+  SDL_PumpEvents();
+  if (windowGone_) return;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   const Letterbox b = LetterboxIn(w, h, dw, dh);

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace plat {
 
@@ -48,19 +49,21 @@ class GLContext {
 
   // Scales the w x h frame in the read framebuffer into the window, letterboxed, and shows it: at
   // the vertical blank (VBlank) or at the next tick of the display rate (Paced). Either keeps to
-  // the display rate also where the swap does not wait, unless pacing is off.
+  // the display rate also where the swap does not wait, unless pacing is off. Nothing once the
+  // window is gone.
   void present(int w, int h, FlipSync sync);
 
   SDL_Window* window() const { return window_; }
-  // Destroyed by another client: every call on it would fail or wait for an event that never
-  // comes, so none is made any more, and the next opening makes a new one.
-  void windowDestroyed() { windowGone_ = window_ != nullptr; }
+  // Destroyed by another client, as seen in the events SDL reads: every call on it would fail or
+  // wait for an event that never comes, so none is made any more, and the next opening makes a
+  // new one.
   bool windowGone() const { return windowGone_; }
   // The window's size, 0 x 0 when there is none.
   void windowSize(int& w, int& h) const;
 
  private:
   void setSwapInterval(int i);
+  static int NoteDestroyed(void* self, SDL_Event* e);
 
   bool pacing_;
   bool videoUp_ = false;

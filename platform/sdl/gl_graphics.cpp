@@ -546,6 +546,29 @@ void GLGraphics::drawImage(const Image* img, float x, float y, int frame) {
     }
 }
 
+void GLGraphics::prepare(const Image* img) {
+  Impl& p = *p_;
+  if (!p.open || !img) return;
+  const GpuPicture* g = p.picture(*img);
+  if (!g || g->pages) return;
+  const RenderState kept = st_;
+  st_.vpX = st_.vpY = 0;
+  st_.vpW = w_;
+  st_.vpH = h_;
+  st_.originX = st_.originY = st_.rotation = st_.screenRotation = st_.focusX = st_.focusY = 0;
+  st_.zoom = 1;
+  st_.scaleX = 1.0f / img->width;
+  st_.scaleY = 1.0f / img->height;
+  for (const Blend b : {Blend::Mask, Blend::Solid, Blend::Alpha, Blend::Light})
+    for (const float a : {1.0f, 0.5f}) {
+      st_.blend = b;
+      st_.alpha = a;
+      drawImage(img, 0.5f, 0.5f);
+    }
+  p.flush();
+  st_ = kept;
+}
+
 void GLGraphics::drawRect(float x, float y, float w, float h) {
   Impl& p = *p_;
   if (!p.begin(p.white, 6)) return;
@@ -703,8 +726,8 @@ void GLGraphics::screenToWindow(int x, int y, int& wx, int& wy) const {
   wy = h_ > 0 ? b.y + static_cast<int>(std::floor((y + 0.5) * b.h / h_)) : y;
 }
 
-void GLGraphics::windowDestroyed() {
-  p_->context.windowDestroyed();
+bool GLGraphics::windowGone() const {
+  return p_->context.windowGone();
 }
 
 SDL_Window* GLGraphics::window() const {

@@ -49,6 +49,11 @@ class GLGraphics final : public Graphics {
   void drawLine(float x1, float y1, float x2, float y2) override;
   void drawText(std::string_view s, float x, float y) override;
   void grabImage(Image* img, int x, int y, int frame = 0) override;
+  // Uploads the picture, and draws it on one pixel at the screen's corner in every blend mode, at
+  // full and at half alpha: a software driver makes the code for each way of drawing when it is
+  // first used, which takes a frame's time. A paged picture only gets its slots: its cells are
+  // decoded ahead as they come into view.
+  void prepare(const Image* img) override;
 
   // Events pumped at every flip; null leaves them to nobody (they are discarded).
   void setEventPump(EventPump* pump);
@@ -64,7 +69,7 @@ class GLGraphics final : public Graphics {
   void screenToWindow(int x, int y, int& wx, int& wy) const;
   // Another client destroyed the play window: from here on nothing is asked of it; opening the
   // graphics again makes a new one.
-  void windowDestroyed();
+  bool windowGone() const;
   // The play window while graphics are open and it is there, null otherwise.
   SDL_Window* window() const;
 

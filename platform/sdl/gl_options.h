@@ -8,11 +8,13 @@
 namespace plat {
 
 // What the drawing layer counts when given somewhere to, for tests of the batching and of the
-// decoding ahead.
+// decoding.
 struct GLCounts {
   long batches = 0;  // batches sent to GL
   // Cells of paged pictures that a frame decoded itself, not found decoded ahead.
   long cellsDecodedWhenDrawn = 0;
+  // Uploads of a picture's pixels to the GPU, paged pictures' cells aside.
+  long picturesUploaded = 0;
 };
 
 struct GLOptions {

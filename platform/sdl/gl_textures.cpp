@@ -27,7 +27,8 @@ void Release(void* p) {
 
 GLTextures::GLTextures(const GLOptions& options)
     : textureLimit_(std::max(options.textureLimit, 0)),
-      layerLimit_(std::max(options.layerLimit, 0)) {}
+      layerLimit_(std::max(options.layerLimit, 0)),
+      counts_(options.counts) {}
 
 void GLTextures::contextMade(int maxTexture, int maxLayers, bool software) {
   maxTex_ = maxTexture;
@@ -151,6 +152,7 @@ void GLTextures::uploadRows(const Image& img, const GpuPicture& g, const std::ui
 
 bool GLTextures::upload(const Image& img, GpuPicture& g) {
   const bool hasCopy = img.rgba.size() >= static_cast<std::size_t>(img.stride()) * img.height;
+  if (counts_) ++counts_->picturesUploaded;
   const std::size_t rowPixels = static_cast<std::size_t>(img.width) * img.cells;
   TexelCensus census;
   bool ok = true;

@@ -80,6 +80,7 @@ class GLTextures {
   void uploadRows(const Image& img, const GpuPicture& g, const std::uint8_t* px, int y, int n);
 
   int textureLimit_, layerLimit_;
+  GLCounts* counts_;
   int maxTex_ = 0, maxLayers_ = 0;
   bool software_ = false;                  // Mesa's llvmpipe or softpipe
   std::shared_ptr<ContextTextures> live_;  // null when there is no context

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_input.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include "platform/termination.h"
 
@@ -75,20 +74,6 @@ int buttonOf(Uint8 b) {
       return 0;
   }
 }
-// Another client destroyed `w` (xdotool windowclose, a window manager cleaning up): SDL itself
-// reports nothing of it.
-bool DestroysWindow(const SDL_SysWMmsg* m, SDL_Window* w) {
-#ifdef SDL_VIDEO_DRIVER_X11
-  if (!m || !w || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify)
-    return false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  return SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11 &&
-         info.info.x11.window == m->msg.x11.event.xdestroywindow.window;
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -110,7 +95,6 @@ void SDLInput::pumpEvents() {
 }
 
 void SDLInput::graphicsOpened() {
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for DestroysWindow
   releaseAll();
   nextFrame();  // a click of the play before is no click of this one
   warped_ = false;
@@ -159,10 +143,7 @@ void SDLInput::handle(const SDL_Event& e) {
       break;
     case SDL_SYSWMEVENT:
       // A close request the window manager never had the chance to send.
-      if (DestroysWindow(e.syswm.msg, gfx_.window())) {
-        gfx_.windowDestroyed();
-        requestEnd();
-      }
+      if (gfx_.windowGone()) requestEnd();
       break;
     default:
       break;

@@ -125,35 +125,61 @@ TEST(WholeFrames, FramesAllocateNothingOnceTheScenesPicturesAreUp) {
   }
 }
 
-// Pictures play has not drawn by its first scene let their decoded copy go then, unless it is a
-// MiB or more (slow to decode again in a frame), and get it back from their files exactly
-// (masked, cut into cells or not); a picture made by a grab has no file and keeps its own.
-TEST(WholeFrames, PicturesTheFirstSceneDidNotDrawLetTheirCopyGoAndGetItBackExactly) {
+// Before play's first frame every picture with a file is on the GPU and has let its decoded copy
+// go, which comes back from the file exactly (masked, cut into cells or not); a picture made by a
+// grab has no file and keeps its own.
+TEST(WholeFrames, PicturesOnTheGpuLetTheirCopyGoAndGetItBackExactly) {
   RealPlay play;
-  play.start({});
   const Assets& A = play.assets;
   std::vector<std::pair<const plat::Image*, std::vector<std::uint8_t>>> decoded;
   for (const auto& img : A.images)
     if (img->source && !img->rgba.empty()) decoded.emplace_back(img.get(), img->rgba);
-  EXPECT_GT(decoded.size(), 20u) << "decoded, not drawn yet";
+  EXPECT_GT(decoded.size(), 60u);
+  play.start({});
   const std::vector<std::uint8_t> grabbed = A.TARGET->rgba;
-  ASSERT_FALSE(grabbed.empty());
+  EXPECT_FALSE(grabbed.empty());
+  for (const auto& [img, pixels] : decoded)
+    EXPECT_TRUE(img->rgba.empty()) << img->width << " x " << img->height << " kept its copy";
   play.frame();
-  int kept = 0;
-  for (const auto& [img, pixels] : decoded) {
-    if (pixels.size() < (std::size_t{1} << 20)) {
-      EXPECT_TRUE(img->rgba.empty()) << img->width << " x " << img->height;
-    } else if (!img->rgba.empty()) {  // else drawn by the first scene: the GPU has it
-      EXPECT_TRUE(img->rgba == pixels);
-      ++kept;
-    }
-  }
-  EXPECT_GT(kept, 0) << "a large picture not drawn yet keeps its copy";
   EXPECT_EQ(A.TARGET->rgba, grabbed);
   for (const auto& [img, pixels] : decoded) {
     ASSERT_TRUE(plat::LoadPixels(*img));
     EXPECT_TRUE(img->rgba == pixels) << img->width << " x " << img->height << " x " << img->cells;
   }
+}
+
+// Every picture play can draw is ready before its first frame, on the GPU: whatever a frame comes
+// to draw (each engine in turn with its train, every zoom step, the tunnel covers, night with its
+// lamps, the help picture), no frame uploads a picture, let alone decodes one from its file; only
+// the map's cells come into view, and those decoded ahead.
+TEST(WholeFrames, NoFrameWaitsForAPicture) {
+  plat::GLCounts counts;
+  RealPlay play({.pacing = false, .counts = &counts});
+  play.start({1920, 1080, 1, 2, 4, true});
+  Game& g = play.g;
+  const long ready = counts.picturesUploaded;
+  EXPECT_GT(ready, 60);
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) play.frame();
+  };
+  const auto press = [&](int vk) {
+    play.input.keyPressed(vk);
+    play.input.keyReleased(vk);
+    frames(20);
+  };
+  frames(20);
+  for (int engine = 0; engine < 4; ++engine) press(plat::VK::Tab);
+  for (int step = 0; step < 3; ++step) press(plat::VK::PageUp);
+  for (int step = 0; step < 3; ++step) press(plat::VK::PageDown);
+  for (int t = 0; t < 8; ++t) {
+    g.XOT = static_cast<float>(g.TunL[t]) - g.XM;
+    frames(2);
+  }
+  g.CLOK = 180;
+  frames(20);
+  g.SHOHLP = 1;
+  frames(2);
+  EXPECT_EQ(counts.picturesUploaded, ready);
 }
 
 }  // namespace
