@@ -105,7 +105,9 @@ class JpegCells {
   // Null when the picture is not one to page, or its file is not laid out so.
   static std::unique_ptr<JpegCells> Index(const Image& img);
   // Cell `cell` as width x height RGBA, rows packed, into `rgba`; false when it cannot be decoded.
-  bool decode(int cell, std::uint8_t* rgba);
+  // The cell's stretches of the file are put together in `stream`, the caller's own, so any
+  // number of threads may decode at once.
+  bool decode(int cell, std::uint8_t* rgba, std::vector<std::uint8_t>& stream) const;
   int cells() const { return cells_; }
 
  private:
@@ -122,7 +124,7 @@ class JpegCells {
   std::vector<std::uint8_t> head_;    // the file up to its coded data, one cell wide
   std::vector<std::uint32_t> start_;  // where each restart interval's data begins ...
   std::vector<std::uint32_t> end_;    // ... and ends, in the file
-  std::vector<std::uint8_t> stream_;  // a cell's file, made again for each decoding
+  std::size_t streamBytes_ = 0;       // the longest of the cells' own files
 };
 
 // Replaces the colour of each fully transparent pixel by the average of its opaque 8-neighbours,

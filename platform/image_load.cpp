@@ -438,7 +438,7 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
   c->head_.assign(d, d + scan);
   c->head_[sof + 7] = static_cast<std::uint8_t>(img.width >> 8);
   c->head_[sof + 8] = static_cast<std::uint8_t>(img.width & 0xFF);
-  // Room for the largest cell, so decoding never grows the buffer.
+  // Room for the largest cell, so a buffer decoded into once never grows again.
   std::size_t most = 0;
   for (int cell = 0; cell < img.cells; ++cell) {
     std::size_t bytes = c->head_.size() + 2;
@@ -449,27 +449,28 @@ std::unique_ptr<JpegCells> JpegCells::Index(const Image& img) {
       }
     most = std::max(most, bytes);
   }
-  c->stream_.reserve(most);
+  c->streamBytes_ = most;
   return c;
 }
 
-bool JpegCells::decode(int cell, std::uint8_t* rgba) {
+bool JpegCells::decode(int cell, std::uint8_t* rgba, std::vector<std::uint8_t>& stream) const {
   if (cell < 0 || cell >= cells_ || !rgba) return false;
   // The cell's own file: the header one cell wide, then its stretch of each row of blocks with
   // the restart markers numbered afresh.
-  stream_.assign(head_.begin(), head_.end());
+  stream.reserve(streamBytes_);
+  stream.assign(head_.begin(), head_.end());
   int marker = 0;
   for (int r = 0; r < rows_; ++r)
     for (int k = 0; k < perCell_; ++k) {
       const std::size_t s = stretch(r, cell, k);
       if (r > 0 || k > 0) {
-        stream_.push_back(0xFF);
-        stream_.push_back(static_cast<std::uint8_t>(0xD0 + marker++ % 8));
+        stream.push_back(0xFF);
+        stream.push_back(static_cast<std::uint8_t>(0xD0 + marker++ % 8));
       }
-      stream_.insert(stream_.end(), data_ + start_[s], data_ + end_[s]);
+      stream.insert(stream.end(), data_ + start_[s], data_ + end_[s]);
     }
-  stream_.push_back(0xFF);
-  stream_.push_back(0xD9);
+  stream.push_back(0xFF);
+  stream.push_back(0xD9);
 
   struct Cell final : JpegSink {
     std::uint8_t* out;
@@ -480,7 +481,7 @@ bool JpegCells::decode(int cell, std::uint8_t* rgba) {
     }
     void rows(std::size_t, std::size_t) override {}
   } sink(rgba, static_cast<std::size_t>(width_), static_cast<std::size_t>(height_));
-  return decodeJpegRows(stream_.data(), stream_.size(), SIZE_MAX, sink);
+  return decodeJpegRows(stream.data(), stream.size(), SIZE_MAX, sink);
 }
 
 }  // namespace plat

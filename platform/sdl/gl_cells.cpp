@@ -55,6 +55,10 @@ int CellPaging::slotFor(GpuPicture& g, int cell) {
       makeSlots(g, more);
       s = 0;
     }
+    // Cells come into view in a run (a jump of the view, a zoom step), and are drawn left to
+    // right: the next ones are decoded on the decoder's threads while this one is decoded here.
+    for (int next = cell + 1; next <= cell + CellDecoder::kThreads && next < g.cells; ++next)
+      if (!p.inSlot(next)) p.decoder->ahead(next);
     const long before = p.decoder->decodedWhenTaken();
     const bool decoded = p.decoder->take(cell, p.staging);
     if (counts_) counts_->cellsDecodedWhenDrawn += p.decoder->decodedWhenTaken() - before;

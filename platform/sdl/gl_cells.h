@@ -39,7 +39,7 @@ class CellPaging {
   // `screenWidth` wide at scale 1 and one either side; more come when a frame draws more.
   bool page(const Image& img, GpuPicture& g, int screenWidth);
   // The slot holding `cell` of paged `g`, decoding it into the slot drawn longest ago when it is
-  // in none; -1 when the cell cannot be decoded. When that slot was drawn in this frame already,
+  // in none (the cells after it decoded meanwhile ahead); -1 when the cell cannot be decoded. When that slot was drawn in this frame already,
   // the slots are doubled first (and filled again as drawn), so that once there are enough a
   // frame decodes no cell twice. A cell in no slot changes the textures: what is queued to draw
   // from them must be drawn first.

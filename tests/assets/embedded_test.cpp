@@ -270,10 +270,10 @@ TEST_F(Loaded, EveryMapCellDecodesAloneAsInTheWholeMap) {
   ASSERT_TRUE(plat::LoadPixels(map));
   auto cells = plat::JpegCells::Index(map);
   ASSERT_NE(cells, nullptr);
-  std::vector<std::uint8_t> cell(static_cast<std::size_t>(map.width) * map.height * 4);
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(map.width) * map.height * 4), stream;
   const std::size_t row = static_cast<std::size_t>(map.width) * 4;
   for (int c = 0; c < map.cells; ++c) {
-    ASSERT_TRUE(cells->decode(c, cell.data())) << c;
+    ASSERT_TRUE(cells->decode(c, cell.data(), stream)) << c;
     for (int y = 0; y < map.height; ++y)
       ASSERT_EQ(0, std::memcmp(&cell[y * row], map.pixel(c * map.width, y), row))
           << "cell " << c << ", row " << y;

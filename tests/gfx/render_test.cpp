@@ -692,7 +692,8 @@ class GLPaging : public GL {
 };
 
 // Scrolling along a paged picture, either way, the cell coming into view was decoded ahead at the
-// flip before: only the first frame decodes its cells itself.
+// flip before: only the first frame decodes a cell itself, and of its 7 only the first (the
+// decoder's threads decode the ones after it meanwhile).
 TEST_F(GLPaging, CellsComingIntoViewWereDecodedAhead) {
   constexpr int kCells = 24;
   const CellMap map(kCells);
@@ -704,10 +705,12 @@ TEST_F(GLPaging, CellsComingIntoViewWereDecodedAhead) {
     gfx.flip(plat::FlipSync::Paced);
   };
   const long before = counts.cellsDecodedWhenDrawn;
-  for (int first = 0; first + 7 <= kCells; ++first) frame(first);
-  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 7);
+  frame(0);
+  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 1);
+  for (int first = 1; first + 7 <= kCells; ++first) frame(first);
+  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 1);
   for (int first = kCells - 7; first >= 0; --first) frame(first);
-  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 7);
+  EXPECT_EQ(counts.cellsDecodedWhenDrawn - before, 1);
 }
 
 // Paging every picture that may be paged, with at most 5 layers in one texture.

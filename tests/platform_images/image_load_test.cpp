@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -435,16 +436,16 @@ TEST(JpegCells, EachCellDecodesAloneExactlyAsInTheWholePicture) {
     auto cells = plat::JpegCells::Index(*img);
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells->cells(), 5);
-    std::vector<std::uint8_t> cell(32 * 20 * 4, 7);
+    std::vector<std::uint8_t> cell(32 * 20 * 4, 7), stream;
     for (const int c : {3, 0, 4, 1, 2, 3}) {
-      ASSERT_TRUE(cells->decode(c, cell.data())) << c;
+      ASSERT_TRUE(cells->decode(c, cell.data(), stream)) << c;
       for (int y = 0; y < 20; ++y)
         ASSERT_EQ(0, std::memcmp(&cell[static_cast<std::size_t>(y) * 32 * 4], img->pixel(c * 32, y),
                                  32 * 4))
             << "cell " << c << ", row " << y;
     }
-    EXPECT_FALSE(cells->decode(5, cell.data()));
-    EXPECT_FALSE(cells->decode(-1, cell.data()));
+    EXPECT_FALSE(cells->decode(5, cell.data(), stream));
+    EXPECT_FALSE(cells->decode(-1, cell.data(), stream));
   }
 }
 
@@ -540,55 +541,52 @@ TEST(CellDecoder, CellsAskedAheadComeExactlyWithoutDecodingOnTheCaller) {
   EXPECT_FALSE(decoder.take(-1, cell));
 }
 
-// A frame that must decode a cell not asked for (a jump, a zoom step) waits for the cell the
-// thread is decoding, but not for the next one asked for: the thread starts that only after it.
-TEST(CellDecoder, ACellNotAskedForWaitsForOneDecodingOnly) {
+// A frame that finds cells missing (a jump, a zoom step) asks for the next ones and decodes the
+// first itself: the cells asked for are decoded side by side on the decoder's threads, and the
+// caller waits for none of them to decode a cell not asked for.
+TEST(CellDecoder, CellsAreDecodedSideBySideAndTheCallerWaitsForNone) {
   std::mutex m;
   std::condition_variable cv;
-  std::vector<int> order;
-  bool holding = false, release = false;
-  plat::CellDecoder decoder(6, 4, [&](int cell, std::uint8_t* px) {
-    std::unique_lock g(m);
-    order.push_back(cell);
-    if (order.size() == 1) {  // the thread's first cell, whichever of the two it takes first
-      holding = true;
+  std::vector<int> holding;
+  bool release = false;
+  plat::CellDecoder decoder(6, 4, [&](int cell, std::uint8_t* px, std::vector<std::uint8_t>&) {
+    if (cell < plat::CellDecoder::kThreads) {  // held until every one of them is under way
+      std::unique_lock g(m);
+      holding.push_back(cell);
       cv.notify_all();
       cv.wait(g, [&] { return release; });
     }
     std::memset(px, cell, 4);
     return true;
   });
-  const auto letGo = [&] {
+  for (int c = 0; c < plat::CellDecoder::kThreads; ++c) decoder.ahead(c);
+  bool sideBySide = false;
+  {
+    std::unique_lock g(m);
+    sideBySide = cv.wait_for(g, std::chrono::seconds(10), [&] {
+      return holding.size() == static_cast<std::size_t>(plat::CellDecoder::kThreads);
+    });
+  }
+  std::vector<std::uint8_t> five(4);
+  std::promise<bool> tookFive;
+  std::thread frame([&] { tookFive.set_value(decoder.take(5, five)); });
+  auto took = tookFive.get_future();
+  const bool waitedForNone = took.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  {
     std::lock_guard g(m);
     release = true;
     cv.notify_all();
-  };
-
-  decoder.ahead(0);
-  decoder.ahead(1);
-  int first = -1;
-  {
-    std::unique_lock g(m);
-    ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(10), [&] { return holding; }));
-    first = order[0];
   }
-  const int second = 1 - first;
-  std::vector<std::uint8_t> four(4), other(4);
-  bool tookFour = false;
-  std::thread frame([&] { tookFour = decoder.take(4, four); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!decoder.callerDecoding() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  const bool waited = decoder.callerDecoding();
-  letGo();
   frame.join();
-  EXPECT_TRUE(waited) << "take() never claimed its turn while the thread decoded";
-  EXPECT_TRUE(tookFour);
-  EXPECT_EQ(four, std::vector<std::uint8_t>(4, 4));
-  ASSERT_TRUE(decoder.take(second, other));
-  EXPECT_EQ(other, std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(second)));
-  std::lock_guard g(m);
-  EXPECT_EQ(order, (std::vector<int>{first, 4, second}));
+  EXPECT_TRUE(sideBySide) << "the cells asked for were not decoded at the same time";
+  EXPECT_TRUE(waitedForNone) << "take() of a cell not asked for waited for the threads";
+  EXPECT_TRUE(took.get());
+  EXPECT_EQ(five, std::vector<std::uint8_t>(4, 5));
+  for (int c = 0; c < plat::CellDecoder::kThreads; ++c) {
+    std::vector<std::uint8_t> px(4);
+    ASSERT_TRUE(decoder.take(c, px));
+    EXPECT_EQ(px, std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(c)));
+  }
   EXPECT_EQ(decoder.decodedWhenTaken(), 1);
 }
 

@@ -120,8 +120,12 @@ TEST_F(SavePaths, ASaveIntoAFolderThatCannotBeFlushedEndsWithStatusZero) {
       ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0) << p;
   }
   fs::permissions(folder, fs::perms(0300));
+  // The build may lie in a folder only its owner may enter (a clone in a mktemp folder): the
+  // program, which carries everything it needs, runs from a copy beside the test's files.
+  const fs::path program = root ? dir / "larkhaven" : exe;
+  if (root) fs::copy_file(exe, program);
 
-  Program game(exe, dir / "log", dir, env, root ? nobody : static_cast<uid_t>(-1));
+  Program game(program, dir / "log", dir, env, root ? nobody : static_cast<uid_t>(-1));
   ASSERT_TRUE(game.started());
   const Rect title = AwaitWindow("^Larkhaven$", kTitleW, kTitleH);
   if (!title.found() && game.waitExit(0) == 96) GTEST_SKIP() << "could not become user 65534";
