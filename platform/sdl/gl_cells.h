@@ -2,7 +2,7 @@
 // Paged pictures: a picture too large to keep whole on the GPU, of cells that decode alone, has
 // only a few of its cells there at a time, in the layers ("slots") of one array texture. A cell
 // drawn but in no slot is decoded into the slot drawn longest ago; the cells next to those a frame
-// draws are decoded ahead on a thread of their own, so the frame that first draws one only has to
+// draws are decoded ahead on threads of their own, so the frame that first draws one only has to
 // upload it.
 #include <cstdint>
 #include <memory>
