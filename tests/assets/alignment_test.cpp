@@ -13,20 +13,9 @@
 #include "assets/catalogue.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "tests/support/embedded_art.h"
 
 namespace {
-
-plat::Decoded Load(const char* name) {
-  static plat::Embedded files = [] {
-    plat::Embedded f;
-    RegisterEmbeddedAssets(f);
-    return f;
-  }();
-  plat::Decoded d;
-  const plat::Embedded::Entry* f = files.find(name);
-  if (f) plat::DecodePicture(f->data, f->size, d);
-  return d;
-}
 
 const std::uint8_t* Px(const plat::Decoded& d, int x, int y) {
   return &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4];
@@ -46,7 +35,7 @@ TEST(Alignment, EngineBodiesHaveACabHoleAndNothingBelowTheRail) {
                {"Grafix/LocoCons.png", 82, 144, 116, 154},
                {"Grafix/LocoExp.png", 87, 146, 116, 150}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     ASSERT_EQ(d.width, 512) << c.name;
     int holes = 0, opaqueAround = 0;
     for (int y = c.y0; y <= c.y1; ++y)
@@ -68,7 +57,7 @@ TEST(Alignment, ChimneyRimReachesTheSmokeOrigin) {
                {"Grafix/LocoCons.png", 325, 66},
                {"Grafix/LocoExp.png", 335, 66}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     EXPECT_EQ(Px(d, c.x, c.y + 2)[3], 255) << c.name;
     for (int dx = -8; dx <= 8; ++dx) EXPECT_EQ(Px(d, c.x + dx, c.y - 6)[3], 0) << c.name;
   }
@@ -82,7 +71,7 @@ TEST(Alignment, DrivingWheelsMeetTheRailAndCarryTheCrankBelowTheCentre) {
                {"Grafix/WheelCons.png", 47.1, 27.0},
                {"Grafix/WheelExp2.png", 50.7, 29.5}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     for (int k = 0; k < 8; ++k) {
       const double a = k * 3.14159265 / 4;
       const int x = static_cast<int>(64 + (c.tread - 2) * std::cos(a)),
@@ -110,7 +99,7 @@ TEST(Alignment, CoachHolesOnlyWhereTheLitWindowsAreDrawn) {
        {"Grafix/PasRedSide.png", "Grafix/PasYelSide.png", "Grafix/PasGrnSide.png",
         "Grafix/BagRedSide.png", "Grafix/BagYelSide.png", "Grafix/BagGrnSide.png",
         "Grafix/PasExpSide.png", "Grafix/MailCarSide.png"}) {
-    const plat::Decoded d = Load(name);
+    const plat::Decoded d = DecodedArt(name);
     const bool mail = std::string(name).find("Mail") != std::string::npos;
     long holes = 0;
     for (int y = 110; y <= 222; ++y)
@@ -124,7 +113,7 @@ TEST(Alignment, CoachHolesOnlyWhereTheLitWindowsAreDrawn) {
     EXPECT_GT(holes, 1000) << name;
   }
   // The mail doorway is open across its whole rectangle.
-  const plat::Decoded mail = Load("Grafix/MailCarSide.png");
+  const plat::Decoded mail = DecodedArt("Grafix/MailCarSide.png");
   for (int y = 121; y <= 200; ++y)
     for (int x = 231; x <= 280; ++x) ASSERT_EQ(Px(mail, x, y)[3], 0) << x << "," << y;
 }
@@ -132,7 +121,7 @@ TEST(Alignment, CoachHolesOnlyWhereTheLitWindowsAreDrawn) {
 TEST(Alignment, TenderWallHidesAnEmptyCoalLoad) {
   for (const char* name : {"Grafix/TendAmr2.png", "Grafix/TendMog2.png", "Grafix/TendCon2.png",
                            "Grafix/TendExp2.png"}) {
-    const plat::Decoded d = Load(name);
+    const plat::Decoded d = DecodedArt(name);
     for (int y = 26; y <= 90; ++y)
       for (int x = 184; x <= 376; ++x)
         ASSERT_EQ(Px(d, x, y)[3], 255) << name << " " << x << "," << y;
@@ -140,8 +129,8 @@ TEST(Alignment, TenderWallHidesAnEmptyCoalLoad) {
 }
 
 TEST(Alignment, DataBarsAreOpaqueWithDarkValueBoxesAndDifferOnlyInCaptions) {
-  const plat::Decoded x = Load("Grafix/DataBarX.png"), y = Load("Grafix/DataBarY.png"),
-                      z = Load("Grafix/DataBarZ.png");
+  const plat::Decoded x = DecodedArt("Grafix/DataBarX.png"), y = DecodedArt("Grafix/DataBarY.png"),
+                      z = DecodedArt("Grafix/DataBarZ.png");
   for (std::size_t i = 3; i < x.rgba.size(); i += 4) ASSERT_EQ(x.rgba[i], 255);
   for (int px : {130, 258, 380, 541, 1146, 1312, 1481, 1652, 1808}) {
     EXPECT_LT(Lum(Px(x, px, 46)), 40) << "box at " << px;
@@ -161,7 +150,7 @@ TEST(Alignment, DataBarsAreOpaqueWithDarkValueBoxesAndDifferOnlyInCaptions) {
 TEST(Alignment, PlainBandsUnderTheGamesOwnMarks) {
   // The High Score banner's band on the completion panels.
   for (const char* name : {"Grafix/DspComp.png", "Grafix/MailComp.png"}) {
-    const plat::Decoded d = Load(name);
+    const plat::Decoded d = DecodedArt(name);
     const std::uint8_t* ref = Px(d, 224, 155);
     for (int y = 155; y <= 199; ++y)
       for (int x = 224; x <= 440; ++x)
@@ -171,7 +160,7 @@ TEST(Alignment, PlainBandsUnderTheGamesOwnMarks) {
   // The help picture: under the H the caption card is plain down to its lower edge. The bar the
   // game blinks there reaches the picture's last row, so the edge of a card that ends inside
   // the picture lies under it too.
-  const plat::Decoded help = Load("Grafix/LK4Help.jpg");
+  const plat::Decoded help = DecodedArt("Grafix/LK4Help.jpg");
   const std::uint8_t* ref = Px(help, 720, 633);
   for (int y = 632; y <= 635; ++y)
     for (int x = 704; x <= 736; ++x)
@@ -181,7 +170,7 @@ TEST(Alignment, PlainBandsUnderTheGamesOwnMarks) {
   for (int x = 710; x <= 730; ++x) ink += Lum(Px(help, x, 628)) < 90;
   EXPECT_GE(ink, 4);
   // The turntable wall: everything above the brick courses is exact black (transparent).
-  const plat::Decoded wall = Load("Grafix/BrickWall.png");
+  const plat::Decoded wall = DecodedArt("Grafix/BrickWall.png");
   for (int y = 0; y < 170; ++y)
     for (int x = 0; x < 1024; ++x) {
       const std::uint8_t* p = Px(wall, x, y);
@@ -199,7 +188,7 @@ TEST(Alignment, TunnelCoversAreOpaqueOverTheTunnel) {
   // (The map tests check the track itself; here the cover's middle column is enough.)
   for (int t = 0; t < 8; ++t) {
     const std::string name = "Grafix/Backgrds/TUNN" + std::to_string(t) + ".jpg";
-    const plat::Decoded d = Load(name.c_str());
+    const plat::Decoded d = DecodedArt(name.c_str());
     ASSERT_GT(d.width, 0) << name;
     long black = 0;
     for (std::size_t i = 0; i < d.rgba.size(); i += 4)
@@ -210,7 +199,7 @@ TEST(Alignment, TunnelCoversAreOpaqueOverTheTunnel) {
 
 TEST(Looks, HeadlightFadesToNothingAtItsHandleAndBorder) {
   // Drawn additively, any step in the glow shows as a line; the handle is on the top edge.
-  const plat::Decoded d = Load("Grafix/HeadLight.png");
+  const plat::Decoded d = DecodedArt("Grafix/HeadLight.png");
   ASSERT_EQ(d.width, 512);
   auto a = [&](int x, int y) { return static_cast<int>(Px(d, x, y)[3]); };
   for (int k = 0; k < 512; ++k)
@@ -245,7 +234,7 @@ TEST(Looks, MirroredPicturesCarryNoLettering) {
                {"Grafix/TendCon2.png", 516, 112, 404, 42, 78},
                {"Grafix/TendExp2.png", 516, 112, 404, 42, 78}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     int worst = 0;
     for (int y = c.y0; y < c.y1; ++y)
       for (int x = c.x0; x < c.x1; ++x)
@@ -257,7 +246,7 @@ TEST(Looks, MirroredPicturesCarryNoLettering) {
 
 TEST(Looks, HelpOverlayShowsTheFrameRateOfA60HzDisplay) {
   // The FRAMES box of the help picture's data bar: two digits from its left edge, then dark.
-  const plat::Decoded help = Load("Grafix/LK4Help.jpg");
+  const plat::Decoded help = DecodedArt("Grafix/LK4Help.jpg");
   int lit = 0, ink = 0;
   for (int y = 295; y <= 308; ++y) {
     for (int x = 944; x <= 963; ++x) ink += Lum(Px(help, x, y)) > 100;
@@ -270,7 +259,7 @@ TEST(Looks, HelpOverlayShowsTheFrameRateOfA60HzDisplay) {
 TEST(Looks, HelpOverlayShowsTheSwitchSignAsTheGameDoes) {
   // A game always has a branch chosen (the lower one at the start), so the SWITCHES box of the
   // help picture's data bar (px 345-381, rows 293-315 at 1024/1920 of the bar) holds the sign.
-  const plat::Decoded help = Load("Grafix/LK4Help.jpg");
+  const plat::Decoded help = DecodedArt("Grafix/LK4Help.jpg");
   int yellow = 0;
   for (int y = 295; y <= 313; ++y)
     for (int x = 348; x <= 378; ++x) {
@@ -288,7 +277,7 @@ TEST(Looks, TitleWindowPicturesStayInTheRowsTheirPanelsShow) {
     int first, last;  // the rows shown, with 2 rows to spare
   } cases[] = {{"Grafix/LOCO440H.png", 38, 273}, {"Grafix/LK4Title.png", 30, 145}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     ASSERT_GT(d.height, c.last) << c.name;
     for (int y = 0; y < d.height; ++y) {
       if (y >= c.first && y <= c.last) continue;
@@ -311,7 +300,7 @@ TEST(Looks, TextPagesLeaveTheRowsUnderTheCloseButtonBlank) {
     int panelH;
   } cases[] = {{"Grafix/ControlsText.png", 1050}, {"Grafix/HelpText5.png", 5390}};
   for (const auto& c : cases) {
-    const plat::Decoded d = Load(c.name);
+    const plat::Decoded d = DecodedArt(c.name);
     ASSERT_GT(d.height, 0) << c.name;
     const std::uint8_t* paper = Px(d, 0, (c.panelH - 1) % d.height);
     for (int row = c.panelH - 75; row < c.panelH; ++row)

@@ -13,6 +13,7 @@
 #include "assets/load_assets.h"
 #include "draw/draw.h"
 #include "platform/image.h"
+#include "tests/support/embedded_art.h"
 #ifdef LK_ASSETGEN_LAYOUTS
 #include "tools/assetgen/pages.h"
 #endif
@@ -34,18 +35,6 @@ struct Rect {
   double x0, y0, x1, y1;
   std::string what;
 };
-
-plat::Decoded Picture(const char* name) {
-  static plat::Embedded files = [] {
-    plat::Embedded f;
-    RegisterEmbeddedAssets(f);
-    return f;
-  }();
-  plat::Decoded d;
-  const plat::Embedded::Entry* f = files.find(name);
-  if (f) plat::DecodePicture(f->data, f->size, d);
-  return d;
-}
 
 // The part of one cell that the mask blend draws (alpha at least one half), relative to the
 // cell's centre.
@@ -194,11 +183,11 @@ class BarRig {
 
  private:
   Harness h_;
-  const Rect stop_ = DrawnPart(Picture("Grafix/Stop.png"), 64, 0);
-  const Rect tri_[4] = {DrawnPart(Picture("Grafix/Triangle.png"), 64, 0),
-                        DrawnPart(Picture("Grafix/Triangle.png"), 64, 1),
-                        DrawnPart(Picture("Grafix/Triangle.png"), 64, 2),
-                        DrawnPart(Picture("Grafix/Triangle.png"), 64, 3)};
+  const Rect stop_ = DrawnPart(DecodedArt("Grafix/Stop.png"), 64, 0);
+  const Rect tri_[4] = {DrawnPart(DecodedArt("Grafix/Triangle.png"), 64, 0),
+                        DrawnPart(DecodedArt("Grafix/Triangle.png"), 64, 1),
+                        DrawnPart(DecodedArt("Grafix/Triangle.png"), 64, 2),
+                        DrawnPart(DecodedArt("Grafix/Triangle.png"), 64, 3)};
 };
 
 const char* BarName(int gameMode) {
@@ -232,7 +221,8 @@ TEST(DataBarFit, EverythingTheBarDrawsLandsOnADarkBox) {
   // Checked against the committed pictures themselves: under every figure, sign and box the
   // bar draws, the picture is dark (the value boxes), except the warning triangles, which stand
   // on the plain ends.
-  const plat::Decoded pics[3] = {Picture(BarName(1)), Picture(BarName(2)), Picture(BarName(3))};
+  const plat::Decoded pics[3] = {DecodedArt(BarName(1)), DecodedArt(BarName(2)),
+                                 DecodedArt(BarName(3))};
   ForEachFrame([&](const Mode&, int gameMode, const Drawn& drawn) {
     const plat::Decoded& pic = pics[gameMode - 1];
     ASSERT_EQ(pic.width, 1920);

@@ -16,19 +16,11 @@
 #include "platform/image.h"
 #include "platform/mixer.h"
 #include "sim/startup.h"
+#include "tests/support/embedded_art.h"
 #include "tests/support/harness.h"
 #include "tests/support/memory.h"
 
 namespace {
-
-const plat::Embedded& Files() {
-  static plat::Embedded e = [] {
-    plat::Embedded f;
-    RegisterEmbeddedAssets(f);
-    return f;
-  }();
-  return e;
-}
 
 bool StartsWith(const plat::Embedded::Entry* f, const char* magic, std::size_t at = 0) {
   const std::size_t n = std::strlen(magic);
@@ -51,13 +43,13 @@ int JpegFrameMarker(const plat::Embedded::Entry* f) {
 }  // namespace
 
 TEST(Embedded, RegistersExactlyTheCatalogue) {
-  const plat::Embedded& f = Files();
+  const plat::Embedded& f = EmbeddedArt();
   EXPECT_EQ(f.count(), static_cast<std::size_t>(kAssetCount));
   for (const AssetEntry& e : kAssetCatalogue) EXPECT_NE(f.find(e.name), nullptr) << e.name;
 }
 
 TEST(Embedded, NamesAreCaseSensitive) {
-  const plat::Embedded& f = Files();
+  const plat::Embedded& f = EmbeddedArt();
   ASSERT_NE(f.openEmbedded("Grafix/Backgrds/BkTk60.jpg"), nullptr);
   for (const char* n : {"Grafix/Backgrds/BKTK60.jpg", "grafix/DataBarX.png", "Grafix/databarx.png",
                         "Grafix/Crash.OGG", "Grafix/Backgrds/tunn0.jpg"})
@@ -68,7 +60,7 @@ TEST(Embedded, PicturesHaveTheirFormatSizeAndAlpha) {
   for (const AssetEntry& e : kAssetCatalogue) {
     if (!e.isPicture()) continue;
     SCOPED_TRACE(e.name);
-    const plat::Embedded::Entry* f = Files().find(e.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(e.name);
     ASSERT_NE(f, nullptr);
     if (e.format == AssetFormat::Png) {
       ASSERT_TRUE(StartsWith(f, "\x89PNG\r\n\x1a\n"));
@@ -91,7 +83,7 @@ TEST(Embedded, SoundsHaveTheirFormatChannelsRateAndLength) {
   for (const AssetEntry& e : kAssetCatalogue) {
     if (!e.isSound()) continue;
     SCOPED_TRACE(e.name);
-    const plat::Embedded::Entry* f = Files().find(e.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(e.name);
     ASSERT_NE(f, nullptr);
     if (e.format == AssetFormat::Ogg) {
       EXPECT_TRUE(StartsWith(f, "OggS"));
@@ -120,7 +112,7 @@ TEST(Embedded, SoundsStayBelowTheirPeakLevels) {
                {"Grafix/Rain.wav", -3},         {"Grafix/Metal.ogg", -3},
                {"Grafix/RockSlide.ogg", -7},    {"Grafix/Coupling.ogg", -9.5}};
   for (const auto& c : cases) {
-    const plat::Embedded::Entry* f = Files().find(c.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(c.name);
     ASSERT_NE(f, nullptr) << c.name;
     auto s = plat::decodeSound(f->data, f->size);
     ASSERT_NE(s, nullptr) << c.name;
@@ -137,7 +129,7 @@ TEST(Embedded, LoopsJoinWithoutAClick) {
   // the steps inside the sound usually are.
   for (const AssetEntry& e : kAssetCatalogue) {
     if (!e.isSound() || !e.loop) continue;
-    const plat::Embedded::Entry* f = Files().find(e.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(e.name);
     auto s = plat::decodeSound(f->data, f->size);
     ASSERT_NE(s, nullptr) << e.name;
     const std::int64_t n = s->frames();
@@ -162,7 +154,7 @@ TEST(Embedded, SoundsPlayedOnceBeginAndEndAtSilence) {
   for (const AssetEntry& e : kAssetCatalogue) {
     if (!e.isSound() || e.loop) continue;
     ++oneShots;
-    const plat::Embedded::Entry* f = Files().find(e.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(e.name);
     auto s = plat::decodeSound(f->data, f->size);
     ASSERT_NE(s, nullptr) << e.name;
     const std::int64_t n = s->frames(), ms = s->rate / 1000;
@@ -235,7 +227,7 @@ TEST_F(Loaded, TunnelCoverBlackIsTransparentAndHillIsOpaque) {
   long black = 0;
   for (int t = 0; t < 8; ++t) {
     const plat::Image& img = *A.TUNN[t];
-    const plat::Embedded::Entry* f = Files().find(kAssetCatalogue[64 + t].name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(kAssetCatalogue[64 + t].name);
     plat::Decoded d;
     ASSERT_TRUE(plat::DecodePicture(f->data, f->size, d));
     for (int y = 0; y < img.height; ++y)
@@ -286,7 +278,7 @@ TEST_F(Loaded, PicturesWithAlphaKeepTheirOwnAlphaEvenWhereBlack) {
   for (const AssetEntry& e : kAssetCatalogue) {
     if (e.format != AssetFormat::Png || !e.alpha || !AssetImageSlot(A, e)) continue;
     const plat::Image& img = **AssetImageSlot(A, e);
-    const plat::Embedded::Entry* f = Files().find(e.name);
+    const plat::Embedded::Entry* f = EmbeddedArt().find(e.name);
     plat::Decoded d;
     ASSERT_TRUE(plat::DecodePicture(f->data, f->size, d));
     for (std::size_t i = 0; i < d.rgba.size(); i += 4) {

@@ -10,17 +10,14 @@
 #include "platform/image.h"
 #include "sim/game.h"
 #include "sim/sim.h"
+#include "tests/support/embedded_art.h"
 
 namespace {
 
 struct Map {
-  plat::Decoded pic;
+  plat::Decoded pic = DecodedArt("Grafix/Backgrds/BkTk60.jpg");
   std::unique_ptr<Game> g = MakeGame();
   Map() {
-    plat::Embedded files;
-    RegisterEmbeddedAssets(files);
-    const plat::Embedded::Entry* f = files.find("Grafix/Backgrds/BkTk60.jpg");
-    if (f) plat::DecodePicture(f->data, f->size, pic);
     InitTables(*g);
     MapsTrack(*g);
   }

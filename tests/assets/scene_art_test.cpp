@@ -15,17 +15,9 @@
 #include "sim/game.h"
 #include "sim/layout_points.h"
 #include "sim/sim.h"
+#include "tests/support/embedded_art.h"
 
 namespace {
-
-plat::Decoded Load(const char* name) {
-  plat::Embedded files;
-  RegisterEmbeddedAssets(files);
-  plat::Decoded d;
-  const plat::Embedded::Entry* f = files.find(name);
-  if (f) plat::DecodePicture(f->data, f->size, d);
-  return d;
-}
 
 const std::uint8_t* Px(const plat::Decoded& d, int x, int y) {
   return &d.rgba[(static_cast<std::size_t>(y) * d.width + x) * 4];
@@ -43,7 +35,7 @@ TEST(Looks, StationNameBoardsCarryLargeLightLettersOnADarkGround) {
   // At zoom step 1 on a 1080-line screen a map unit is 1.22 pixels, and at night the map is drawn
   // at 38/255 of its colour: letters 10 units (12 pixels) tall or more, in the lightest paint on
   // the darkest, still read there.
-  const plat::Decoded map = Load("Grafix/Backgrds/BkTk60.jpg");
+  const plat::Decoded map = DecodedArt("Grafix/Backgrds/BkTk60.jpg");
   ASSERT_EQ(map.width, kMapWidth);
   for (const StationHouse& s : kStationHouses) {
     int letters = 0, dark = 0, top = s.h, bottom = -1;
@@ -66,7 +58,7 @@ TEST(Looks, StationNameBoardsCarryLargeLightLettersOnADarkGround) {
 TEST(Alignment, CoalingTowerStandsWhollyInsideTheSideBand) {
   // The station is drawn with its handle row 400 on the rail; the side band shows least above the
   // rail on the widest screens, the same at every zoom step.
-  const plat::Decoded d = Load("Grafix/Fueling.png");
+  const plat::Decoded d = DecodedArt("Grafix/Fueling.png");
   ASSERT_EQ(d.height, 512);
   int firstRow = d.height;
   for (int y = 0; y < d.height && firstRow == d.height; ++y)
@@ -94,7 +86,7 @@ TEST(Looks, HeadlightBeamLeavesTheLampGlassWithNoGlowAcrossIt) {
   // The handle, on the top edge's middle, is placed on the lamp: the beam is bright a few pixels
   // below it and stays within its cone; a glow spreading sideways from the lamp stands as a bar
   // across the beam.
-  const plat::Decoded d = Load("Grafix/HeadLight.png");
+  const plat::Decoded d = DecodedArt("Grafix/HeadLight.png");
   ASSERT_EQ(d.width, 512);
   int reach = 0;
   while (reach < 64 && Alpha(d, 256, reach) < 160) ++reach;
@@ -110,7 +102,7 @@ TEST(Looks, HeadlightBeamLeavesTheLampGlassWithNoGlowAcrossIt) {
 TEST(Looks, SmokePuffFadesEvenlyFromItsCentreToNothing) {
   // Drawn unfiltered at up to about five times its size and hundreds deep: any kink in the fall
   // of its alpha, or a lumpy outline, shows as rings stacked round the smoke.
-  const plat::Decoded d = Load("Grafix/Smoke2aa.png");
+  const plat::Decoded d = DecodedArt("Grafix/Smoke2aa.png");
   ASSERT_EQ(d.width, 32);
   auto r = [](int x, int y) { return std::hypot(x + 0.5 - 16, y + 0.5 - 16); };
   EXPECT_GE(Alpha(d, 15, 15), 250);

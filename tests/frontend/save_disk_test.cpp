@@ -90,6 +90,12 @@ struct DiskSave : testing::Test {
     g.GRADE = which ? 3 : 0;
     for (int i = 1; i <= 73; ++i) g.XX[i] = static_cast<float>(which ? 20000 + i : 100 + i);
   }
+  // Starts up where there is no usable folder and tries both saves: 0 when neither wrote.
+  int startUpAndTryBothSaves() {
+    startUp();
+    state(1);
+    return WritLKprefs(g) || WritLKdatas(g) ? 1 : 0;
+  }
   Bytes saved(int which) {
     state(which);
     EXPECT_TRUE(WritLKprefs(g));
@@ -210,10 +216,7 @@ TEST_F(DiskSave, AFolderThatCannotBeMadeIsReportedOnceAndNothingIsWrittenElsewhe
   testproc::Child game([&] {
     StderrTo(err);
     if (::chdir(start.c_str()) != 0) return 7;
-    startUp();
-    state(1);
-    const bool any = WritLKprefs(g) || WritLKdatas(g);
-    return any ? 1 : 0;
+    return startUpAndTryBothSaves();
   });
   ASSERT_EQ(game.wait(60000), 0);
   EXPECT_TRUE(fs::is_empty(start));
@@ -235,10 +238,7 @@ TEST_F(DiskSave, ARelativeHomeGivesNoFolderAndNothingIsWrittenWhereTheGameStarte
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("HOME", "relhome", 1);
     if (::chdir(start.c_str()) != 0) return 7;
-    startUp();
-    state(1);
-    const bool any = WritLKprefs(g) || WritLKdatas(g);
-    return any ? 1 : 0;
+    return startUpAndTryBothSaves();
   });
   ASSERT_EQ(game.wait(60000), 0);
   std::vector<std::string> made;
