@@ -168,6 +168,11 @@ bool GLTextures::upload(const Image& img, GpuPicture& g) {
     }
   }
   g.texels = DrawnReach(false, census.result(), g.flags, img.width, img.height, g.tileW, g.tileH);
+  // Known cost: Mesa's software renderer (22.3) can go on counting a texture it drew mipmaps into
+  // as being written, and then drains its whole pipeline whenever a frame draws from it (the
+  // benchmark's 1920 x 1080 frame: 10.5 ms with one such texture drawn, 13.5 ms with two). Mipmaps
+  // made on the CPU would avoid it only if they matched the driver's bit for bit, which they do
+  // not for odd sizes; made in a scratch texture and copied in, the driver keeps the scratch.
   if (g.flags & ImageFlags::Mipmapped)
     for (GLuint t : g.tex) {
       glBindTexture(GL_TEXTURE_2D_ARRAY, t);
