@@ -169,10 +169,11 @@ bool GLTextures::upload(const Image& img, GpuPicture& g) {
   }
   g.texels = DrawnReach(false, census.result(), g.flags, img.width, img.height, g.tileW, g.tileH);
   // Known cost: Mesa's software renderer (22.3) can go on counting a texture it drew mipmaps into
-  // as being written, and then drains its whole pipeline whenever a frame draws from it (the
-  // benchmark's 1920 x 1080 frame: 10.5 ms with one such texture drawn, 13.5 ms with two). Mipmaps
-  // made on the CPU would avoid it only if they matched the driver's bit for bit, which they do
-  // not for odd sizes; made in a scratch texture and copied in, the driver keeps the scratch.
+  // as being written while the context that drew them lives, and then drains its whole pipeline
+  // whenever a frame draws from it (the benchmark's 1920 x 1080 frame: 10.5 ms with one such
+  // texture drawn, 13.5 ms with two). Drawing the mipmaps elsewhere (a scratch texture, a context
+  // of their own) removes the drains, but then the driver keeps 15 MB and more of memory besides
+  // at that size; mipmaps made on the CPU differ from the driver's for odd sizes.
   if (g.flags & ImageFlags::Mipmapped)
     for (GLuint t : g.tex) {
       glBindTexture(GL_TEXTURE_2D_ARRAY, t);
