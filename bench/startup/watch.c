@@ -228,7 +228,8 @@ static void course(Display* d, const char* const* keys, int n, int step_ms, doub
       gaps[j] = gaps[j - 1];
       gaps[j - 1] = t;
     }
-  *median = ngaps ? (ngaps % 2 ? gaps[ngaps / 2] : (gaps[ngaps / 2 - 1] + gaps[ngaps / 2]) / 2) : -1;
+  const int mid = ngaps / 2;
+  *median = ngaps ? (ngaps % 2 ? gaps[mid] : (gaps[mid - 1] + gaps[mid]) / 2) : -1;
   *longest = ngaps ? gaps[ngaps - 1] : -1;
 }
 

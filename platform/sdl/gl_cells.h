@@ -39,10 +39,10 @@ class CellPaging {
   // `screenWidth` wide at scale 1 and one either side; more come when a frame draws more.
   bool page(const Image& img, GpuPicture& g, int screenWidth);
   // The slot holding `cell` of paged `g`, decoding it into the slot drawn longest ago when it is
-  // in none (the cells after it decoded meanwhile ahead); -1 when the cell cannot be decoded. When that slot was drawn in this frame already,
-  // the slots are doubled first (and filled again as drawn), so that once there are enough a
-  // frame decodes no cell twice. A cell in no slot changes the textures: what is queued to draw
-  // from them must be drawn first.
+  // in none (the cells after it decoded meanwhile ahead); -1 when the cell cannot be decoded.
+  // When that slot was drawn in this frame already, the slots are doubled first (and filled again
+  // as drawn), so that once there are enough a frame decodes no cell twice. A cell in no slot
+  // changes the textures: what is queued to draw from them must be drawn first.
   int slotFor(GpuPicture& g, int cell);
   // At the end of a frame: asks for the cells either side of those each paged picture drew, so
   // that the frame that first draws one finds it decoded.
