@@ -4,11 +4,13 @@
 # window and after 5 s of free play at 1920 x 1080 (PLAY, the help overlay closed, the train
 # driven off), and beside each the peak of its memory that cannot be reclaimed (RssAnon +
 # RssShmem, sampled every 5 ms: VmHWM also counts clean pages of files, which the kernel drops
-# and reads again as it needs), beside the floor: a minimal GTK + SDL
-# program that opens one window on the same display, measured the same way in the same run.
-# Then play is left (Escape) and opened again: the time from PLAY to the first frame of each
-# play, the longest wait between frames in the second play's first second, and the peak after
-# 5 s of the second play. The runs alternate floor and game; the figures are medians.
+# and reads again as it needs), beside the floor: a minimal GTK + SDL program that opens one
+# window on the same display, measured the same way in the same run. Then the median and the
+# longest frame over a Tab, a zoom step and a second Tab, beside the same over as long a time of
+# play with no key just before. Then play is left (Escape) and opened again: the time from PLAY
+# to the first frame of each play, the longest wait between frames in the second play's first
+# second, and the peak after 5 s of the second play. The runs alternate floor and game; the
+# figures are medians.
 #
 #   bash bench/startup_bench.sh [PROGRAM] [RUNS]
 #

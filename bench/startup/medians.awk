@@ -25,6 +25,8 @@ function median(a, n,   i, j, t) {
   if ((p = val($0, "again_unreclaimable_mib")) != "") au[++nau] = p
   if ((p = val($0, "course_median_frame_ms")) != "") cm[++ncm] = p
   if ((p = val($0, "course_longest_frame_ms")) != "") cl[++ncl] = p
+  if ((p = val($0, "still_median_frame_ms")) != "") sm[++nsm] = p
+  if ((p = val($0, "still_longest_frame_ms")) != "") sl[++nsl] = p
 }
 END {
   if (ng == 0) { print "no run finished"; exit 1 }
@@ -43,4 +45,5 @@ END {
   if (naf > 0) printf ", second play %.0f; longest wait between frames in its first second %.0f", median(af, naf), median(ag, nag)
   if (npf > 0) printf "\n"
   if (ncm > 0) printf "frames over the first Tab, a zoom step and a second Tab, medians of the runs (ms): median frame %.1f, longest frame %.1f\n", median(cm, ncm), median(cl, ncl)
+  if (nsm > 0) printf "frames over as long a time of play just before, with no key, medians of the runs (ms): median frame %.1f, longest frame %.1f\n", median(sm, nsm), median(sl, nsl)
 }

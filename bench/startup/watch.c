@@ -6,10 +6,11 @@
  * the same name (the play screen) and its first frame, closes the help overlay a first game
  * opens with (H), drives off (five presses of Right) and reads the peak again after the given
  * seconds of play. Then, over a Tab to the next engine, a zoom step (Page Up) and another Tab, it
- * times every frame: the median and the longest. Then it leaves play (Escape), clicks the same
- * point of the title window when it is back, and times the second play's first frame and the
- * longest wait between its frames over the first second; the peak is read once more after the
- * given seconds.
+ * times every frame: the median and the longest, beside the same over as long a time of play
+ * just before with no key (how much frames vary on this machine anyway). Then it leaves play
+ * (Escape), clicks the same point of the title window when it is back, and times the second
+ * play's first frame and the longest wait between its frames over the first second; the peak is
+ * read once more after the given seconds.
  *
  *   watch [-p SECONDS -x X -y Y] NAME PROGRAM [ARGS...]
  *
@@ -164,6 +165,7 @@ static Window play_frames(Display* d, const char* name, Window title, int x, int
           has_name(d, e.xmap.window, name))
         screen = e.xmap.window;
       if (screen && damage_event >= 0 && e.type == damage_event + XDamageNotify &&
+          ((XDamageNotifyEvent*)&e)->damage == dmg &&
           ((XDamageNotifyEvent*)&e)->area.width >= ra.width) {
         if (last < 0) {
           *first = t - t1;
@@ -180,12 +182,14 @@ static Window play_frames(Display* d, const char* name, Window title, int x, int
     poll(&p, 1, left > 100 ? 100 : (int)left + 1);
   }
   XDamageDestroy(d, dmg);
+  XFlush(d);  /* now: left in the output buffer, the server would go on reporting */
   return *first >= 0 ? screen : 0;
 }
 
 /* Runs `keys` (xdotool key names) on the play screen, one every `step_ms`, without waiting for
  * xdotool, and collects the time between frames from just before the first key to `step_ms`
- * after the last, as the X server stamps them: the median and the longest. */
+ * after the last (over `step_ms` when there is none), as the X server stamps them: the median
+ * and the longest. */
 static void course(Display* d, const char* const* keys, int n, int step_ms, double* median,
                    double* longest) {
   XWindowAttributes ra;
@@ -211,7 +215,7 @@ static void course(Display* d, const char* const* keys, int n, int step_ms, doub
       XNextEvent(d, &e);
       if (damage_event < 0 || e.type != damage_event + XDamageNotify) continue;
       const XDamageNotifyEvent* de = (const XDamageNotifyEvent*)&e;
-      if (de->area.width < ra.width) continue;
+      if (de->damage != dmg || de->area.width < ra.width) continue;
       const long t = (long)de->timestamp;
       if (last >= 0 && ngaps < kMax) gaps[ngaps++] = (double)(t - last);
       last = t;
@@ -222,6 +226,7 @@ static void course(Display* d, const char* const* keys, int n, int step_ms, doub
     poll(&p, 1, 5);
   }
   XDamageDestroy(d, dmg);
+  XFlush(d);  /* now: left in the output buffer, the server would go on reporting */
   for (int i = 1; i < ngaps; ++i)
     for (int j = i; j > 0 && gaps[j - 1] > gaps[j]; --j) {
       const double t = gaps[j];
@@ -301,6 +306,8 @@ int main(int argc, char** argv) {
        * frames that meet pictures and map cells not drawn before. */
       const char* const keys[] = {"Tab", "Prior", "Tab"};
       double median = 0, longest = 0;
+      course(d, keys, 0, 4 * 1500, &median, &longest);
+      printf(" still_median_frame_ms=%.1f still_longest_frame_ms=%.1f", median, longest);
       course(d, keys, 3, 1500, &median, &longest);
       printf(" course_median_frame_ms=%.1f course_longest_frame_ms=%.1f", median, longest);
       fflush(stdout);
