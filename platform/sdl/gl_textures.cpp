@@ -171,9 +171,11 @@ bool GLTextures::upload(const Image& img, GpuPicture& g) {
   // Known cost: Mesa's software renderer (22.3) can go on counting a texture it drew mipmaps into
   // as being written while the context that drew them lives, and then drains its whole pipeline
   // whenever a frame draws from it (the benchmark's 1920 x 1080 frame: 10.5 ms with one such
-  // texture drawn, 13.5 ms with two). Drawing the mipmaps elsewhere (a scratch texture, a context
-  // of their own) removes the drains, but then the driver keeps 15 MB and more of memory besides
-  // at that size; mipmaps made on the CPU differ from the driver's for odd sizes.
+  // texture drawn, 13.5 ms with two, for the same CPU time: the drain is waiting, not work).
+  // Drawing the mipmaps elsewhere (a scratch texture, a context of their own) removes the drains,
+  // but then the driver keeps more memory (on 8 cores: 4-10 MiB in paced play at that size, 10-60
+  // MiB in the unpaced benchmark) for frames that made the display's tick either way; mipmaps
+  // made on the CPU differ from the driver's for odd sizes.
   if (g.flags & ImageFlags::Mipmapped)
     for (GLuint t : g.tex) {
       glBindTexture(GL_TEXTURE_2D_ARRAY, t);
