@@ -134,6 +134,19 @@ static Window await_window(Display* d, const char* name, Window not, double unti
 
 static int damage_event = -1;
 
+/* `e` as a full-width frame `dmg` reports, or NULL. Reports of an earlier damage object can still
+ * be queued: they belong to other frames. */
+static const XDamageNotifyEvent* frame_of(const XEvent* e, Damage dmg, int width) {
+  if (damage_event < 0 || e->type != damage_event + XDamageNotify) return NULL;
+  const XDamageNotifyEvent* de = (const XDamageNotifyEvent*)e;
+  return de->damage == dmg && de->area.width >= width ? de : NULL;
+}
+
+static void stop_damage(Display* d, Damage dmg) {
+  XDamageDestroy(d, dmg);
+  XFlush(d); /* now: left in the output buffer, the server would go on reporting */
+}
+
 /* Clicks window point (x, y), waits for the play screen (a window called `name` other than
  * `title`) and times its frames from the click: the first frame, and the longest wait between
  * frames over the first second after it. Returns the play screen, 0 on time-out. */
@@ -164,9 +177,7 @@ static Window play_frames(Display* d, const char* name, Window title, int x, int
       if (!screen && e.type == MapNotify && e.xmap.window != title &&
           has_name(d, e.xmap.window, name))
         screen = e.xmap.window;
-      if (screen && damage_event >= 0 && e.type == damage_event + XDamageNotify &&
-          ((XDamageNotifyEvent*)&e)->damage == dmg &&
-          ((XDamageNotifyEvent*)&e)->area.width >= ra.width) {
+      if (screen && frame_of(&e, dmg, ra.width)) {
         if (last < 0) {
           *first = t - t1;
           until = t + 1000;
@@ -181,8 +192,7 @@ static Window play_frames(Display* d, const char* name, Window title, int x, int
     struct pollfd p = {fd, POLLIN, 0};
     poll(&p, 1, left > 100 ? 100 : (int)left + 1);
   }
-  XDamageDestroy(d, dmg);
-  XFlush(d);  /* now: left in the output buffer, the server would go on reporting */
+  stop_damage(d, dmg);
   return *first >= 0 ? screen : 0;
 }
 
@@ -213,9 +223,8 @@ static void course(Display* d, const char* const* keys, int n, int step_ms, doub
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      if (damage_event < 0 || e.type != damage_event + XDamageNotify) continue;
-      const XDamageNotifyEvent* de = (const XDamageNotifyEvent*)&e;
-      if (de->damage != dmg || de->area.width < ra.width) continue;
+      const XDamageNotifyEvent* de = frame_of(&e, dmg, ra.width);
+      if (!de) continue;
       const long t = (long)de->timestamp;
       if (last >= 0 && ngaps < kMax) gaps[ngaps++] = (double)(t - last);
       last = t;
@@ -225,8 +234,7 @@ static void course(Display* d, const char* const* keys, int n, int step_ms, doub
     struct pollfd p = {fd, POLLIN, 0};
     poll(&p, 1, 5);
   }
-  XDamageDestroy(d, dmg);
-  XFlush(d);  /* now: left in the output buffer, the server would go on reporting */
+  stop_damage(d, dmg);
   for (int i = 1; i < ngaps; ++i)
     for (int j = i; j > 0 && gaps[j - 1] > gaps[j]; --j) {
       const double t = gaps[j];
