@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/sdl/gl_textures.h"
-
 namespace plat {
 
 CellPaging::CellPaging(GLTextures& textures, const GLOptions& options)

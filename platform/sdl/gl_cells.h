@@ -5,30 +5,12 @@
 // draws are decoded ahead on threads of their own, so the frame that first draws one only has to
 // upload it.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "platform/cell_decoder.h"
 #include "platform/image.h"
 #include "platform/sdl/gl_options.h"
+#include "platform/sdl/gl_textures.h"
 
 namespace plat {
-
-class GLTextures;
-struct GpuPicture;
-
-// Which cell of a paged picture is in which slot.
-struct CellPages {
-  std::unique_ptr<CellDecoder> decoder;
-  std::vector<int> slotOf;          // per cell, -1 when in no slot
-  std::vector<int> cellIn;          // per slot, -1 when empty
-  std::vector<std::uint64_t> used;  // per slot, when last drawn (CellPaging's clock)
-  std::vector<std::uint8_t> staging;
-  std::uint64_t lastDraw = 0;     // the clock at its last draw
-  int drawnLo = 0, drawnHi = -1;  // the cells drawn in that frame
-
-  bool inSlot(int cell) const { return slotOf[static_cast<std::size_t>(cell)] >= 0; }
-};
 
 class CellPaging {
  public:

@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cell_decoder.h"
 #include "platform/image.h"
-#include "platform/sdl/gl_cells.h"
 #include "platform/sdl/gl_options.h"
 #include "platform/sdl/gl_pass.h"
 
 namespace plat {
+
+struct GpuPicture;
 
 // What the textures of one GL context share with the pictures that have textures there. It lasts
 // as long as the context.
@@ -25,6 +27,19 @@ struct ContextTextures {
   GLuint bound = 0;                // the array texture bound there
   std::vector<GLuint> doomed;      // let go of while not current
   std::vector<GpuPicture*> paged;  // the paged pictures with textures there
+};
+
+// Which cell of a paged picture is in which slot.
+struct CellPages {
+  std::unique_ptr<CellDecoder> decoder;
+  std::vector<int> slotOf;          // per cell, -1 when in no slot
+  std::vector<int> cellIn;          // per slot, -1 when empty
+  std::vector<std::uint64_t> used;  // per slot, when last drawn (CellPaging's clock)
+  std::vector<std::uint8_t> staging;
+  std::uint64_t lastDraw = 0;     // the clock at its last draw
+  int drawnLo = 0, drawnHi = -1;  // the cells drawn in that frame
+
+  bool inSlot(int cell) const { return slotOf[static_cast<std::size_t>(cell)] >= 0; }
 };
 
 // One picture's textures in one context.
