@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "platform/errors.h"
-#include "platform/tell.h"
 
 namespace plat {
 
@@ -104,6 +103,13 @@ std::size_t ByteStream::read(void* dst, std::size_t n) {
   if (got) std::memcpy(dst, data_ + pos_, got);
   pos_ += got;
   return got;
+}
+
+std::size_t ByteStream::write(const void* src, std::size_t n) {
+  const std::size_t put = writable_ ? std::min(n, len_ - pos_) : 0;
+  if (put) std::memcpy(writable_ + pos_, src, put);
+  pos_ += put;
+  return put;
 }
 
 // --- Embedded ----------------------------------------------------------------------------------
@@ -329,11 +335,11 @@ void DiskFiles::removeLeftovers(const std::string& path) {
   RemoveLeftoversOf(ReplacedFile(resolve(path)));
 }
 
-bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+Replaced DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const std::string target = ReplacedFile(resolve(path));
   struct stat old;
   const bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode)) return fail(kNotRegular);
+  if (existed && !S_ISREG(old.st_mode)) return {fail(kNotRegular)};
   RemoveLeftoversOf(target);
 
   static unsigned serial = 0;
@@ -342,13 +348,13 @@ bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint
   for (int tries = 0; fd < 0 && tries < 100; ++tries) {
     temp = TemporaryFile(target, ::getpid(), serial++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return failErrno(errno);
+    if (fd < 0 && errno != EEXIST) return {failErrno(errno)};
   }
-  if (fd < 0) return failErrno(EEXIST);
-  const auto abandon = [&](int err) {
+  if (fd < 0) return {failErrno(EEXIST)};
+  const auto abandon = [&](int err) -> Replaced {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return failErrno(err);
+    return {failErrno(err)};
   };
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
   if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) return abandon(errno);
@@ -370,10 +376,9 @@ bool DiskFiles::replaceFile(const std::string& path, const std::vector<std::uint
     if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
     ::close(dir);
   }
-  if (err)
-    TellPlayer(nullptr, "saved, but the folder " + folder + " could not be flushed to the disk (" +
-                            std::strerror(err) + "): a power cut now could still undo the save.");
-  return true;
+  if (!err) return {true};
+  return {true, "saved, but the folder " + folder + " could not be flushed to the disk (" +
+                    std::strerror(err) + "): a power cut now could still undo the save."};
 }
 
 bool DiskFiles::folderExists(const std::string& path) {
@@ -528,14 +533,14 @@ bool MemoryFiles::createFile(const std::string& path) {
   return true;
 }
 
-bool MemoryFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+Replaced MemoryFiles::replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const std::string p = absolute(path);
-  if (p == "/" || folderExists(p)) return failErrno(EISDIR);
-  if (!folderExists(parentOf(p))) return failErrno(ENOENT);
-  if (listed(readOnly, parentOf(p))) return failErrno(EACCES);
-  if (bytes.size() > spaceLeft) return failErrno(ENOSPC);
+  if (p == "/" || folderExists(p)) return {failErrno(EISDIR)};
+  if (!folderExists(parentOf(p))) return {failErrno(ENOENT)};
+  if (listed(readOnly, parentOf(p))) return {failErrno(EACCES)};
+  if (bytes.size() > spaceLeft) return {failErrno(ENOSPC)};
   files[p] = bytes;
-  return true;
+  return {true};
 }
 
 bool MemoryFiles::folderExists(const std::string& path) {

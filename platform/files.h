@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -54,18 +56,23 @@ class BufferStream : public Stream {
   bool readOnly_ = false;
 };
 
-// A read-only stream over bytes it does not own (embedded files).
+// A stream over a block of bytes it does not own: read-only over constant bytes (embedded files),
+// writable over others. It never grows, so writing allocates nothing; what would run past the end
+// of the block is not written.
 class ByteStream final : public Stream {
  public:
   ByteStream(const std::uint8_t* data, std::size_t len) : data_(data), len_(len) {}
+  explicit ByteStream(std::span<std::uint8_t> block)
+      : data_(block.data()), writable_(block.data()), len_(block.size()) {}
   std::int64_t seek(std::int64_t pos) override;
   std::int64_t pos() const override { return static_cast<std::int64_t>(pos_); }
   std::int64_t size() const override { return static_cast<std::int64_t>(len_); }
   std::size_t read(void* dst, std::size_t n) override;
-  std::size_t write(const void*, std::size_t) override { return 0; }
+  std::size_t write(const void* src, std::size_t n) override;
 
  private:
   const std::uint8_t* data_;
+  std::uint8_t* writable_ = nullptr;
   std::size_t len_;
   std::size_t pos_ = 0;
 };
@@ -94,6 +101,14 @@ struct FileError {
   std::string reason;    // as the system puts it: "Permission denied", "No space left on device"
 };
 
+// What replaceFile did: `done` once the path holds all of the new content; then `caution`, when not
+// empty, is what the player should still be told (the folder could not be flushed to the disk).
+struct Replaced {
+  Replaced(bool done, std::string caution = "") : done(done), caution(std::move(caution)) {}
+  bool done;
+  std::string caution;
+};
+
 // Files and folders. Relative paths resolve against the current folder set by changeDir. An
 // operation that fails leaves its reason in lastError().
 class Files {
@@ -105,7 +120,8 @@ class Files {
   virtual bool createFile(const std::string& path) = 0;                    // an empty file
   // Puts `bytes` in place of the file as one step: whatever happens, the path then holds either
   // its old content or all of the new. On failure the old content stays.
-  virtual bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+  virtual Replaced replaceFile(const std::string& path,
+                               const std::vector<std::uint8_t>& bytes) = 0;
   // Removes what replacements of the file left behind when their process was killed before the
   // end; replaceFile does it each time too.
   virtual void removeLeftovers(const std::string& path) = 0;
@@ -135,9 +151,9 @@ class DiskFiles final : public Files {
   bool createFile(const std::string& path) override;
   // A new file next to the old one, "<name>.new<pid>-<serial>", written, flushed to the disk and
   // renamed over it; then the folder is flushed too. Once the rename is done the file is in place
-  // and the replacement has succeeded: a folder that cannot be flushed gets one line on standard
-  // error. A link is followed: the file it names is replaced, the link stays.
-  bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+  // and the replacement has succeeded: a folder that cannot be flushed is a caution. A link is
+  // followed: the file it names is replaced, the link stays.
+  Replaced replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
   // The regular files of that pattern beside the file whose process is no longer running.
   void removeLeftovers(const std::string& path) override;
   bool folderExists(const std::string& path) override;
@@ -161,7 +177,7 @@ class MemoryFiles final : public Files {
   std::unique_ptr<Stream> readFile(const std::string& path) override;
   std::unique_ptr<Stream> writeFile(const std::string& path) override;
   bool createFile(const std::string& path) override;
-  bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+  Replaced replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
   void removeLeftovers(const std::string&) override {}  // a replacement here is never cut short
   bool folderExists(const std::string& path) override;
   bool createDir(const std::string& path, bool recurse) override;
