@@ -41,8 +41,8 @@ int Run() {
   plat::Random rng;
   std::unique_ptr<Game> game = MakeGame();
   Game& g = *game;
-  // Ends before the game it saves: once the run unwinds there is nothing more to save.
-  plat::LastSave lastSave([&g] { return SaveForTermination(g); });
+  // From here a run that does not end when asked to is ended by the guard.
+  plat::StartGuard();
 
   g.NUM = static_cast<byte>(gfx.countGraphicsModes());
   plat::ImageLoader loader(embedded);

@@ -118,9 +118,17 @@ void AwaitPictures(Assets& A) {
   d->deliver();
 }
 
-void PreparePictures(Assets& A, plat::Graphics& gfx) {
-  for (const auto& img : A.images) gfx.prepare(img.get());
-  for (const auto& f : A.fonts) gfx.prepare(&f->atlas);
+bool PreparePictures(Assets& A, plat::Graphics& gfx, const std::function<bool()>& stop) {
+  const auto prepare = [&](const plat::Image* img) {
+    if (stop && stop()) return false;
+    gfx.prepare(img);
+    return true;
+  };
+  for (const auto& img : A.images)
+    if (!prepare(img.get())) return false;
+  for (const auto& f : A.fonts)
+    if (!prepare(&f->atlas)) return false;
+  return true;
 }
 
 void LoadFonts(Assets& A, const std::string& path) {

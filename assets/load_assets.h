@@ -1,6 +1,7 @@
 #pragma once
 // Start-up loading of the play screen's pictures, sounds, channels and fonts into Assets, and the
 // hand-over of the pictures' pixels when play starts.
+#include <functional>
 #include <string>
 
 #include "assets/asset_decoding.h"
@@ -21,7 +22,8 @@ void AwaitPictures(Assets& A);
 // Before play's first frame, with the graphics open: every picture and font play can draw made
 // ready to draw (Graphics::prepare), so that no frame waits for a picture's upload or decoding;
 // only the map's cells are decoded as they come into view, ahead of the frames that draw them.
-void PreparePictures(Assets& A, plat::Graphics& gfx);
+// `stop` is asked before each: false when it said to stop.
+bool PreparePictures(Assets& A, plat::Graphics& gfx, const std::function<bool()>& stop = {});
 
 // The three image fonts, absent when the font file is missing.
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";

@@ -71,7 +71,7 @@ void ScreenWidth(Game& g) {
   Gadget* ok = gui.createButton("OK", 310, 84, 80, 40, win, ButtonKind::Ok);
   gui.activateWindow(win);
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::GadgetAction && e.source == ok) {
       gui.freeGadget(win);
       Finish(g);
@@ -108,7 +108,7 @@ Screen ScreenSet(Game& g) {
   gui.setButtonState(opengl, true);
 
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::GadgetAction && e.source == opengl) g.DRIVR = 3;
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == ok)) {

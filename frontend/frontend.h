@@ -1,5 +1,6 @@
 #pragma once
 // The front end: preference file, title and option windows, display modes.
+#include "platform/gui.h"
 #include "play/play.h"
 #include "sim/game.h"
 #include "sim/sim.h"
@@ -46,6 +47,12 @@ Screen RunScreen(Game& g, Screen s);
 [[noreturn]] void TerminateRun(Game& g);
 // The game is saved when save-on-quit is set; the status to end with, 1 when that save failed.
 int SaveForTermination(Game& g);
+// Keeps what SaveForTermination would write now as the bytes the guard writes should the main
+// thread not come back to a termination request (platform/termination.h). Called where the game is
+// whole: at every wait for the player and after every frame of play and every save.
+void KeepLastSave(const Game& g);
+// Every window waits for the player's next event here, keeping the last save first.
+plat::Event WaitEvent(Game& g);
 
 // The donation page shown by the donation window: HTML of our own, embedded in the program and
 // shown without any network.

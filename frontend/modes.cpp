@@ -192,7 +192,7 @@ Screen Setup(Game& g) {
   w.start();
 
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) {
@@ -316,7 +316,7 @@ Screen Dispatcher(Game& g) {
   w.start();
 
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) w.tick(g.STAD, g.DIRD, g.NCarD, g.SCORD);
@@ -398,7 +398,7 @@ Screen MailTrain(Game& g) {
   w.start();
 
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose) return w.leave(Screen::Title);
     if (e.id == EventId::TimerTick) w.tick(g.STAM, g.DIRM, g.NCarM, g.SCORM);

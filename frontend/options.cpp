@@ -135,7 +135,7 @@ Screen Options(Game& g) {
   gui.activateWindow(win);
 
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == ok)) {
       gui.freeGadget(win);

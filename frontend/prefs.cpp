@@ -1,5 +1,6 @@
 // The preference file: a fixed layout of little-endian int32 and single bytes. One description
 // of the layout serves reading, writing and applying what was read, so they cannot drift apart.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,8 +9,10 @@
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
-#include "platform/tell.h"
+#include "platform/gui.h"
 #include "platform/maths.h"
+#include "platform/tell.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -206,6 +209,40 @@ void Unpack(byte& flag, byte& second) {
   }
 }
 
+// `to` (the game, or a copy of what it saves) taken back to one recent frame of the rewind
+// history: the game a save on quit keeps. A slot never recorded in this run holds nothing;
+// restoring it would replace the saved game by an empty one, so the game is kept as it is.
+template <class T>
+void TakeBackToRecentFrame(const Game& g, T& to) {
+  const int h = (g.HISTORY + 128) % 256;
+  if (g.XMO[h] < 1) return;
+  for (int i = 1; i <= 73; ++i) {
+    to.XX[i] = g.XXO[i][h];
+    to.YY[i] = static_cast<float>(g.YYO[i][h]);
+    to.RR[i] = static_cast<float>(g.RRO[i][h]);
+    to.RT[i] = to.RR[i];
+    to.XT[i] = g.XTO[i][h];
+    to.XS[i] = static_cast<float>(g.XSO[i][h]);
+    to.XTd[i] = g.XTdO[i][h];
+    to.TK[i] = g.TKO[i][h];
+    to.COL[i] = g.CLO[i][h];
+    to.COR[i] = g.CRO[i][h];
+    to.TRAIN[i] = g.TRAINO[i];
+    to.ONTR[i] = to.TK[i] > 0 ? 1 : 0;
+  }
+  to.XOT = static_cast<float>(g.XOTO[h]);
+  to.XM = static_cast<float>(g.XMO[h]);
+}
+
+// The whole file: the header line, the game's settings and the saved game `saved` holds.
+template <class T>
+void WriteFile(plat::Stream& s, const Game& g, const T& saved) {
+  s.writeLine(kHeader);
+  Writer w{s};
+  Settings(w, g);
+  SavedGame(w, saved);
+}
+
 // A fault that costs the player what the file keeps.
 void Tell(Game& g, const std::string& text) {
   plat::TellPlayer(g.sys.gui, text);
@@ -324,38 +361,46 @@ bool ReadLKdata(Game& g) {
 bool WritLKprefs(Game& g) {
   if (!g.prefsUsable) return false;
   plat::BufferStream s;
-  s.writeLine(kHeader);
-  Writer w{s};
-  Settings(w, g);
-  SavedGame(w, g);
+  WriteFile(s, g, g);
   plat::Files& f = *g.sys.files;
-  if (f.replaceFile(kPrefsFile, s.bytes())) return true;
+  plat::Replaced r{false};
+  plat::Save([&] { return (r = f.replaceFile(kPrefsFile, s.bytes())).done; });
+  // The file holds the newest settings now: a last save must not take them back.
+  KeepLastSave(g);
+  if (!r.caution.empty()) plat::TellPlayer(nullptr, r.caution);
+  if (r.done) return true;
   Tell(g,
        "The game could not be saved to " + g.Path + kPrefsFile + ": " + f.lastError().reason + ".");
   return false;
 }
 
 bool WritLKdatas(Game& g) {
-  const int h = (g.HISTORY + 128) % 256;
-  // A slot never recorded in this run holds nothing; restoring it would replace the saved game
-  // by an empty one, so the game in memory is written as it is.
-  if (g.XMO[h] >= 1) {
-    for (int i = 1; i <= 73; ++i) {
-      g.XX[i] = g.XXO[i][h];
-      g.YY[i] = static_cast<float>(g.YYO[i][h]);
-      g.RR[i] = static_cast<float>(g.RRO[i][h]);
-      g.RT[i] = g.RR[i];
-      g.XT[i] = g.XTO[i][h];
-      g.XS[i] = static_cast<float>(g.XSO[i][h]);
-      g.XTd[i] = g.XTdO[i][h];
-      g.TK[i] = g.TKO[i][h];
-      g.COL[i] = g.CLO[i][h];
-      g.COR[i] = g.CRO[i][h];
-      g.TRAIN[i] = g.TRAINO[i];
-      g.ONTR[i] = g.TK[i] > 0 ? 1 : 0;
-    }
-    g.XOT = static_cast<float>(g.XOTO[h]);
-    g.XM = static_cast<float>(g.XMO[h]);
-  }
+  TakeBackToRecentFrame(g, g);
   return WritLKprefs(g);
+}
+
+int SaveForTermination(Game& g) {
+  return g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0;
+}
+
+// What SaveForTermination would write, made without changing the game: every frame of play keeps
+// it, so it allocates nothing.
+void KeepLastSave(const Game& g) {
+  std::array<std::uint8_t, kPrefsFileSize> bytes;
+  std::size_t n = 0;
+  if (g.prefsUsable && g.SAVEQT == 1) {
+    Stored saved;
+    Copier c;
+    SavedGame(c, g, saved);
+    TakeBackToRecentFrame(g, saved);
+    plat::ByteStream s(bytes);
+    WriteFile(s, g, saved);
+    n = static_cast<std::size_t>(s.pos());
+  }
+  plat::KeepLastSave(g.Path, kPrefsFile, {bytes.data(), n});
+}
+
+plat::Event WaitEvent(Game& g) {
+  KeepLastSave(g);
+  return g.sys.gui->waitEvent();
 }

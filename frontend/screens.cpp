@@ -5,7 +5,7 @@ Screen RunScreen(Game& g, Screen s) {
     case Screen::Title:
       return TitleChoices(g);
     case Screen::Play:
-      return FullScreen(g);
+      return FullScreen(g, KeepLastSave);
     case Screen::Options:
       return Options(g);
     case Screen::Setup:

@@ -79,7 +79,7 @@ Screen TextWindow(Game& g, const char* title, const char* picture, int panelH, b
   Gadget* close = Button(gui, win, "Close", W - 130, H - 75, 80, 40, ButtonKind::Ok, 16);
   gui.activateWindow(win);
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if ((e.id == EventId::GadgetAction && e.source == close) || e.id == EventId::WindowClose ||
         e.id == EventId::AppTerminate) {
       gui.freeGadget(win);
@@ -89,10 +89,6 @@ Screen TextWindow(Game& g, const char* title, const char* picture, int panelH, b
 }
 
 }  // namespace
-
-int SaveForTermination(Game& g) {
-  return g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0;
-}
 
 void TerminateRun(Game& g) {
   Finish(g, plat::MakeLastSave([&g] { return SaveForTermination(g); }));
@@ -144,7 +140,7 @@ Screen TitleChoices(Game& g) {
     return next;
   };
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::AppTerminate) TerminateRun(g);
     if (e.id == EventId::WindowClose || (e.id == EventId::GadgetAction && e.source == quit)) {
       if (g.SAVEQT == 1) {
@@ -197,7 +193,7 @@ Screen SaveWind(Game& g) {
     Finish(g, saved ? 0 : 1);
   };
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) end(true);
     if (e.id != EventId::GadgetAction) continue;
     if (e.source == yes) {
@@ -230,7 +226,7 @@ Screen Purchase(Game& g) {
   gui.activateWindow(win);
   // Leaving here ends the run, so it saves first as the title window's way out does.
   for (;;) {
-    const plat::Event e = gui.waitEvent();
+    const plat::Event e = WaitEvent(g);
     if (e.id == EventId::WindowClose || e.id == EventId::AppTerminate) TerminateRun(g);
   }
 }

@@ -18,7 +18,7 @@ struct DrawCall {
   RenderState state;
 };
 
-class RecordingGraphics final : public Graphics {
+class RecordingGraphics : public Graphics {
  public:
   // The display this double pretends to have.
   std::vector<GraphicsMode> modes{{1920, 1080, 24, 60}, {1280, 800, 24, 60}, {1024, 768, 24, 60}};

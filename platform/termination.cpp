@@ -10,8 +10,12 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace plat {
 
@@ -23,15 +27,20 @@ int pipeFds[2] = {-1, -1};
 // Posted by the handler (sem_post is safe there); the guard thread waits on it.
 sem_t guardWake;
 
-// The last save. A timed lock, so that the guard never waits for good on a save that hangs;
-// recursive, for a display lost while the save shows its failure.
-std::recursive_timed_mutex saveLock;
-const std::function<int()>* lastSave = nullptr;
-bool saveMade = false;
-int saveStatus = 0;
+// Held by every save, by the last save and by the guard while it ends the run. Recursive: the
+// last save writes through Save, and a display lost while it tells of its failure ends the run
+// from inside it. A plain lock, never a timed one: the guard waits for a save however long it
+// takes, and ThreadSanitizer follows plain locks.
+std::recursive_mutex saveLock;
+// Under saveLock.
+bool guarding = false;
+bool lastSaveMade = false;
+int lastSaveStatus = 0;
+std::string keptPath;
+std::vector<std::uint8_t> keptBytes;
 
-void Say(const char* text) {
-  [[maybe_unused]] const ssize_t n = ::write(2, text, std::strlen(text));
+void Say(const std::string& text) {
+  [[maybe_unused]] const ssize_t n = ::write(2, text.data(), text.size());
 }
 
 void OnSignal(int) {
@@ -43,14 +52,19 @@ void OnSignal(int) {
   errno = saved;
 }
 
-// With the lock held. Made is made: a save that throws is not tried again.
-int MakeSaveLocked(const std::function<int()>* save) {
-  if (!saveMade && save && *save) {
-    saveMade = true;
-    saveStatus = 1;
-    saveStatus = (*save)();
+// With saveLock held, off the main thread as on it: a file system object of its own, and only the
+// bytes the main thread kept.
+int WriteKept() {
+  if (keptBytes.empty()) return 0;
+  DiskFiles disk;
+  const Replaced r = disk.replaceFile(keptPath, keptBytes);
+  if (!r.done) {
+    Say("Larkhaven: The game could not be saved to " + keptPath + ": " + disk.lastError().reason +
+        ".\n");
+    return 1;
   }
-  return saveStatus;
+  if (!r.caution.empty()) Say("Larkhaven: " + r.caution + "\n");
+  return 0;
 }
 
 [[noreturn]] void Guard() {
@@ -90,6 +104,7 @@ int TerminationFd() {
   return pipeFds[0];
 }
 
+// For tests that raise the signals themselves; declared in the tests' support only.
 void ForgetTermination() {
   requested.store(false);
   char buf[64];
@@ -101,45 +116,62 @@ void ForgetTermination() {
   }
 }
 
-LastSave::LastSave(std::function<int()> save) : save_(std::move(save)) {
+void StartGuard() {
   CatchTermination();
-  static std::once_flag guardStarted;
-  std::call_once(guardStarted, [] {
+  static std::once_flag started;
+  std::call_once(started, [] {
     try {
       std::thread(Guard).detach();
     } catch (const std::system_error&) {
-      // No guard: the orderly end is all there is.
+      return;  // no guard: the orderly end is all there is
     }
+    std::lock_guard l(saveLock);
+    guarding = true;
   });
-  std::lock_guard l(saveLock);
-  lastSave = &save_;
-  saveMade = false;
-  saveStatus = 0;
 }
 
-LastSave::~LastSave() {
+bool Save(const std::function<bool()>& write) {
   std::lock_guard l(saveLock);
-  lastSave = nullptr;
+  const bool saved = write();
+  if (guarding && requested.load()) {
+    lastSaveMade = true;
+    lastSaveStatus = saved ? 0 : 1;
+  }
+  return saved;
 }
 
 int MakeLastSave(const std::function<int()>& save) {
   std::lock_guard l(saveLock);
-  if (!lastSave) return save();  // no guard that could make it too
-  return MakeSaveLocked(&save);
+  if (!guarding) return save();
+  if (!lastSaveMade) {
+    // Made is made: a save that throws is not tried again, and one cut off ends the run with 1.
+    lastSaveMade = true;
+    lastSaveStatus = 1;
+    lastSaveStatus = save();
+  }
+  return lastSaveStatus;
+}
+
+void KeepLastSave(std::string_view folder, std::string_view file,
+                  std::span<const std::uint8_t> bytes) {
+  std::lock_guard l(saveLock);
+  keptPath.assign(folder);
+  keptPath.append(file);
+  keptBytes.assign(bytes.begin(), bytes.end());
 }
 
 void EndAtOnce() {
   requested.store(true);
-  int status = 1;  // a save still under way elsewhere: whether it lands is not known
-  if (saveLock.try_lock_for(std::chrono::milliseconds(kTerminationGraceMs))) {
+  saveLock.lock();  // held to the end: no save begins after this one
+  if (!lastSaveMade) {
+    lastSaveMade = true;
+    lastSaveStatus = 1;
     try {
-      status = MakeSaveLocked(lastSave);
+      lastSaveStatus = WriteKept();
     } catch (...) {
-      status = 1;
     }
-    saveLock.unlock();
   }
-  ::_exit(status);
+  ::_exit(lastSaveStatus);
 }
 
 }  // namespace plat

@@ -1,14 +1,27 @@
 #pragma once
 // SIGTERM (a logout, the end of a session), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal
 // closed, a session hang-up) ask the program to end, as the application-terminate event does. The
-// handler only notes the request; the event loops of the windows and of play look for it. The
-// request stays for the rest of the run.
+// handler only notes the request; the event loops of the windows and of play, and the steps of
+// opening play that can take long, look for it. The request stays for the rest of the run.
 //
-// The last save: what the run must write before it ends on such a request, made once. The orderly
-// end makes it through MakeLastSave; should the main thread not get there (it waits on something
-// that never comes), a guard thread makes it a few seconds after the request and ends the process
-// itself.
+// Saves. Every write of the preference file is one save, made through Save: one at a time. The
+// save the run makes on its way out is the last save (MakeLastSave), made at most once; a save
+// that ends while a termination request stands is the last save too, and none follows it.
+//
+// The guard. Should the main thread not come back to a request (it waits on something that never
+// comes), the guard thread ends the process kTerminationGraceMs after it. A save under way is
+// waited for, however long the disk takes (SIGKILL stays the way to end a program stuck in the
+// kernel), and the process ends with that save's status; with no last save made, the guard makes
+// it and ends with its status.
+//
+// Game state belongs to the main thread: the guard never reads or writes it. What the guard writes
+// is only what the main thread keeps here (KeepLastSave), the bytes of the last save made at
+// moments when the game is whole: whenever it waits for the player, after each frame of play and
+// after each save.
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <string_view>
 
 namespace plat {
 
@@ -19,31 +32,28 @@ bool TerminationRequested();
 // Readable once termination has been asked for, so that a loop waiting on file descriptors
 // wakes; -1 before CatchTermination.
 int TerminationFd();
-// Forgets a request, for tests that raise the signals themselves.
-void ForgetTermination();
 
-// While one lives, `save` is the last save: it returns the status to end with (0, or 1 when the
-// save failed), and it is made at most once. Its end means there is nothing more to save: it must
-// end before what `save` uses. The first one also starts the guard thread. One at a time.
-class LastSave {
- public:
-  explicit LastSave(std::function<int()> save);
-  ~LastSave();
-  LastSave(const LastSave&) = delete;
-  LastSave& operator=(const LastSave&) = delete;
+// Starts the guard thread, once. Until then nothing ends the process but the program itself, and
+// the last save is not tracked: MakeLastSave simply makes its save.
+void StartGuard();
 
- private:
-  std::function<int()> save_;
-};
+// One save: runs `write`, which puts the file in place and says whether the file now holds what it
+// wrote, with the save lock held. Any thread.
+bool Save(const std::function<bool()>& write);
 
-// Makes the last save, here `save`, unless one was made while this LastSave lives (by the guard, or
-// by an earlier call); the status to end with, that of the one save made. With no LastSave living
-// it simply makes `save`. Any thread; one at a time.
+// The last save, `save` (it returns the status to end with: 0, or 1 when the save failed), unless
+// one was made; the status of the one made. Main thread.
 int MakeLastSave(const std::function<int()>& save);
 
+// Main thread: what the guard writes, to `folder` + `file`, should it have to make the last save;
+// no bytes: there is nothing to write. Copied; once one was kept, keeping another of the same size
+// allocates nothing, so that play may keep one every frame.
+void KeepLastSave(std::string_view folder, std::string_view file,
+                  std::span<const std::uint8_t> bytes);
+
 // The end when the orderly way out is cut off (the display is gone, the main thread does not come
-// back): the request is noted, the last save made unless it was, and the process ends at once
-// with its status, nothing unwound.
+// back): the request is noted, a save under way waited for, the last save made unless it was,
+// and the process ends at once with its status, nothing unwound.
 [[noreturn]] void EndAtOnce();
 
 // How long the guard gives the main thread after a request before it ends the run itself.

@@ -10,17 +10,22 @@
 #include "platform/maths.h"
 #include "platform/mixer.h"
 #include "platform/random.h"
+#include "platform/termination.h"
 #include "sim/sim.h"
 
-Screen FullScreen(Game& g) {
-  StartPlay(g);
-  return LOOP(g);
+Screen FullScreen(Game& g, void (*afterFrame)(const Game&)) {
+  if (StartPlay(g)) return LOOP(g, afterFrame);
+  Escape(g);
+  return Screen::Terminate;
 }
 
-void StartPlay(Game& g) {
+bool StartPlay(Game& g) {
   plat::Graphics& gfx = *g.sys.gfx;
   plat::Input& in = *g.sys.input;
+  // Heard between the steps of opening play and inside the long ones, not only by the frames.
+  const auto endAsked = [&in] { return in.endRequested() || plat::TerminationRequested(); };
   AwaitPictures(*g.A);  // decoding since start-up
+  if (endAsked()) return false;
 
   // The OpenGL renderer is the only driver, so there is none to select.
   g.leavePlay = false;
@@ -46,6 +51,7 @@ void StartPlay(Game& g) {
     gfx.cls();
     PlaceSignals(g);
     DrawSprites(g);
+    if (endAsked()) return false;
   }
 
   // Also for a saved game, whose zones came from the preference file.
@@ -64,12 +70,12 @@ void StartPlay(Game& g) {
   g.SWTRN = 6;
   Trains(g);
   // The sprites drawn above included: no frame waits for a picture.
-  PreparePictures(*g.A, gfx);
+  return PreparePictures(*g.A, gfx, endAsked);
 }
 
-Screen LOOP(Game& g) {
-  while (Frame(g)) {
-  }
+Screen LOOP(Game& g, void (*afterFrame)(const Game&)) {
+  while (Frame(g))
+    if (afterFrame) afterFrame(g);
   return g.sys.input->endRequested() ? Screen::Terminate : Screen::Title;
 }
 

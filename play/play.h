@@ -28,9 +28,13 @@ struct ExitRequest {
   int status;
 };
 
-Screen FullScreen(Game& g);  // StartPlay, then LOOP
-void StartPlay(Game& g);     // everything before the frame loop
-Screen LOOP(Game& g);
+// StartPlay, then LOOP; the end of the run when it was asked for before play could start.
+Screen FullScreen(Game& g, void (*afterFrame)(const Game&) = nullptr);
+// Everything before the frame loop; false, with play left at once, when the end of the run is
+// asked for meanwhile (a termination request, the play window closed).
+bool StartPlay(Game& g);
+// The frames of play, each followed by `afterFrame` when given, with the game whole.
+Screen LOOP(Game& g, void (*afterFrame)(const Game&) = nullptr);
 bool Frame(Game& g);  // false once play is left
 void HelpPause(Game& g);
 // Ends the run with `status`: 0, or 1 when the save that was to come before the end failed.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors and runs every test: the plain build,
-# its install into a desktop, the build with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the tests that need an X server inside xvfb-run.
+# its install into a desktop, the build with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded tests under ThreadSanitizer, and the tests that need an X server inside xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,6 +21,15 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLK_WERROR=ON -DLK_S
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE 'x11|slow'
+
+# The tests of what runs on threads of its own (the picture and map-cell decoding, the mixer's audio
+# device, the termination guard and the saves it waits for) under ThreadSanitizer, which fails a
+# test on any report.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLK_WERROR=ON -DLK_TSAN=ON \
+  -DLK_BENCH=OFF -DLK_TOOLS=OFF
+cmake --build build/tsan -j "$jobs" --target larkhaven test_assets test_platform \
+  test_platform_images test_frontend
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(assets|platform|platform_images|frontend)$'
 
 # The preference-file fuzzer for about a minute, when clang is there. What it finds new goes to a
 # working folder in the build; a fault leaves its input in build/fuzz/crashes/.

@@ -4,6 +4,7 @@
 #include "assets/assets.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/maths.h"
 #include "sim/sim.h"
 
@@ -113,12 +114,13 @@ void DrawSprites(Game& g) {
   frame(720, 32);
   grab(A.BEGEND, 300, 40, 360, 16);
 
-  // Map warm-up: each cell drawn once in black, shown paced to the display rate.
+  // Map warm-up: each cell drawn once in black, shown paced to the display rate. A second at 60
+  // Hz: an end of the run asked for meanwhile cuts it short.
   gfx.setOrigin(0, 0);
   gfx.cls();
   gfx.setScale(1, 1);
   gfx.setColor(0, 0, 0);
-  for (int c = 0; c < 60; ++c) {
+  for (int c = 0; c < 60 && !g.sys.input->endRequested(); ++c) {
     gfx.drawImage(A.BKTK, 0, 0, c);
     gfx.flip(plat::FlipSync::Paced);
   }

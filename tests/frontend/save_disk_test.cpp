@@ -18,11 +18,13 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/frontend.h"
 #include "platform/files.h"
 #include "platform/scripted_gui.h"
+#include "platform/termination.h"
 #include "tests/support/child_process.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +136,49 @@ TEST_F(DiskSave, AKillDuringASaveLeavesTheOldFileOrTheNewOneWhole) {
     const Bytes now = ReadBytes(file);
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
   }
+}
+
+// The main thread never comes back to a termination request: the guard saves the game as the
+// main thread last kept it, at a moment it was whole, never the game as it is changing meanwhile,
+// and in the bytes the main thread's own save on quit would have written (the recent frame of the
+// rewind history taken back).
+TEST_F(DiskSave, TheGuardSavesTheGameAsTheMainThreadLastKeptIt) {
+  startUp();
+  g.SAVEQT = 1;
+  state(1);
+  g.HISTORY = 200;
+  const int slot = (200 + 128) % 256;
+  g.XXO[3][slot] = 5000;
+  g.XMO[slot] = 4990;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  testproc::Child game([&] {
+    ::close(ready[0]);
+    plat::StartGuard();
+    KeepLastSave(g);
+    if (::write(ready[1], "x", 1) != 1) return 4;
+    while (!plat::TerminationRequested()) ::usleep(1000);
+    // Play goes on, and never reaches the end of a frame again.
+    for (int i = 0;; ++i) {
+      state(i % 2);
+      g.XMO[slot] = static_cast<float>(i);
+      std::this_thread::yield();
+    }
+  });
+  ::close(ready[1]);
+  ASSERT_TRUE(game.started());
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 60000), 1);
+  ::close(ready[0]);
+  game.kill(SIGTERM);
+  EXPECT_EQ(game.wait(plat::kTerminationGraceMs + 5000), 0);
+  const Bytes byGuard = ReadBytes(file);
+  ASSERT_TRUE(WritLKdatas(g));
+  const Bytes bySaveOnQuit = ReadBytes(file);
+  ASSERT_EQ(bySaveOnQuit.size(), 3150u);
+  EXPECT_EQ(bySaveOnQuit[79 + 2 * 14], 5000 % 256);  // the recent frame's x of car 3
+  EXPECT_EQ(byGuard, bySaveOnQuit);
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"LK4prefsD"});
 }
 
 // The disk refuses the file part-way through (a size limit makes the write fail as a full disk

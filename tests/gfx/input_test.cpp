@@ -7,6 +7,7 @@
 #include "platform/sdl/gl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/termination.h"
+#include "tests/support/forget_termination.h"
 
 namespace {
 

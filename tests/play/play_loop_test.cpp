@@ -113,6 +113,47 @@ TEST(StartPlay, AModeThatCannotBeSetIsNotHandled) {
   EXPECT_THROW(StartPlay(f.g), plat::RuntimeError);
 }
 
+// An end of the run asked for while play opens is heard there, in its long steps too (the first
+// play of a run warms the map up for a second of paced flips, then every picture is readied): play
+// is left at once, as by Escape, without the rest of the opening or a frame of play, and the run
+// is to end.
+TEST(StartPlay, AnEndRequestWhilePlayOpensLeavesItThereAndEndsTheRun) {
+  // Asks for the end at the given flip or at the given picture readied.
+  struct AskingGraphics final : plat::RecordingGraphics {
+    plat::Input* input = nullptr;
+    int atFlip = 0, atPrepare = 0, prepared = 0;
+    void flip(plat::FlipSync sync) override {
+      RecordingGraphics::flip(sync);
+      if (flips == atFlip) input->requestEnd();
+    }
+    void prepare(const plat::Image*) override {
+      if (++prepared == atPrepare) input->requestEnd();
+    }
+  };
+  struct Case {
+    const char* what;
+    int atFlip, atPrepare;
+    int flips, prepared;  // when play was left
+  } cases[] = {
+      {"warming the map up", 10, 0, 10, 0},
+      {"readying the pictures", 0, 5, 60, 5},
+  };
+  for (const Case& c : cases) {
+    LoopFixture f;
+    Game& g = f.g;
+    AskingGraphics gfx;
+    gfx.input = &f.input;
+    gfx.atFlip = c.atFlip;
+    gfx.atPrepare = c.atPrepare;
+    g.sys.gfx = &gfx;
+    EXPECT_EQ(FullScreen(g), Screen::Terminate) << c.what;
+    EXPECT_EQ(gfx.flips, c.flips) << c.what;
+    EXPECT_EQ(gfx.prepared, c.prepared) << c.what;
+    EXPECT_FALSE(gfx.graphicsOpen()) << c.what;
+    EXPECT_TRUE(f.input.mouseVisible()) << c.what;
+  }
+}
+
 TEST(Frame, SimulatesDrawsAndShowsOnePicture) {
   LoopFixture f;
   Game& g = f.g;

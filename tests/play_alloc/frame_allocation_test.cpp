@@ -7,6 +7,7 @@
 #include "../support/harness.h"
 #include "../support/null_graphics.h"
 #include "draw/draw.h"
+#include "frontend/frontend.h"
 #include "platform/input.h"
 #include "play/play.h"
 
@@ -29,8 +30,9 @@ struct AllocFixture : Harness {
     input.keyPressed(vk);
     input.keyReleased(vk);
   }
-  // Frames with the keys and the mouse busy; 17 ms each, so seconds begin on the way.
-  void play(int frames) {
+  // Frames with the keys and the mouse busy; 17 ms each, so seconds begin on the way. Each is
+  // followed by `afterFrame` when given, as the frame loop does.
+  void play(int frames, void (*afterFrame)(const Game&) = nullptr) {
     for (int f = 0; f < frames; ++f) {
       clock.advance(16);
       if (f % 30 == 0) hit(VK::Right);
@@ -40,6 +42,7 @@ struct AllocFixture : Harness {
       if (f % 70 == 5) hit(VK::S);
       input.mouseMovedTo(400 + f % 200, 200 + f % 300);
       ASSERT_TRUE(Frame(g));
+      if (afterFrame) afterFrame(g);
     }
   }
 };
@@ -54,6 +57,21 @@ TEST(FrameAllocation, SteadyPlayAllocatesNothing) {
   EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(g.THROT[1], 0);     // the keys were taken
   EXPECT_FALSE(g.FPS.empty());  // and seconds began on the way
+}
+
+// After each frame the game keeps what a save on quit would write, for the guard that ends a run
+// which does not end when asked: that allocates nothing either once play runs.
+TEST(FrameAllocation, KeepingTheLastSaveAfterEachFrameAllocatesNothing) {
+  AllocFixture a;
+  Game& g = a.g;
+  g.SAVEQT = 1;
+  g.prefsUsable = true;
+  g.Path = "/home/player/.config/Quillfen/";
+  a.play(200, KeepLastSave);
+
+  const long before = AllocationCount();
+  a.play(300, KeepLastSave);
+  EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 TEST(FrameAllocation, PlayStepsAllocateNothing) {

@@ -3,6 +3,8 @@
 // client. Each run has save-on-quit set, so each of them must save before the end.
 #include <spawn.h>
 
+#include <functional>
+
 #include "tests/x11/e2e_support.h"
 
 using namespace e2e;
@@ -185,4 +187,84 @@ TEST_F(Ending, APlayWindowDestroyedByAnotherClientSavesAndEnds) {
   ASSERT_EQ(f.size(), 3150u);
   EXPECT_GE(IntAt(f, kXM), 1) << "the game played was not saved";
   EXPECT_TRUE(Windows("^Larkhaven$").empty());
+}
+
+// A save the player asked for takes longer than the guard's grace (a slow disk) and a termination
+// request comes while it is written: the save is not cut off, no save runs beside it, and the run
+// ends with its status once it has landed, leaving no temporary file.
+TEST_F(Ending, ASaveThePlayerAskedForLandsThoughATerminationComesDuringIt) {
+  const fs::path slowDisk = exe.parent_path() / "liblk_slow_fsync.so";
+  ASSERT_TRUE(fs::exists(slowDisk)) << slowDisk;
+  const auto click = [](Rect w, int x, int y) { Click(w.x + x, w.y + y); };
+  struct Case {
+    const char* what;
+    std::uint8_t saveOnQuit;
+    std::function<bool(Rect title)> save;  // what the player does to save
+  } cases[] = {
+      {"YES in the quit dialog", 0,
+       [&](Rect title) {
+         click(title, 715 + 57, 488 + 15);  // QUIT
+         const Rect dialog = AwaitWindow("^$", 400, 200);
+         Sleep(300);
+         click(dialog, 280 + 50, 138 + 15);  // YES
+         return dialog.found();
+       }},
+      {"QUIT with save on quit", 1,
+       [&](Rect title) {
+         click(title, 715 + 57, 488 + 15);
+         return true;
+       }},
+      {"OK in the Setup window", 1,
+       [&](Rect title) {
+         click(title, 301 + 57, 488 + 15);  // the mode's window
+         const Rect setup = AwaitWindow("^LK4 Setup$", 1000, 576);
+         Sleep(300);
+         click(setup, 880 + 40, 503 + 15);  // OK
+         return setup.found();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WritePrefs(dir, "played-free-play",
+                           {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kSpeedOfCar1, 7}}));
+    const int slowMs = 6000;
+    Program game(exe, dir / "larkhaven.log", dir,
+                 {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_PRELOAD=" + slowDisk.string(),
+                  "SLOW_FSYNC_MS=" + std::to_string(slowMs)});
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    ASSERT_TRUE(c.save(title)) << game.log();
+    Sleep(500);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitExit(slowMs + 15000), 0) << game.log();
+    ExpectSavedByThisRun(dir);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir / "config/Quillfen"))
+      files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"LK4prefsD"});
+    EXPECT_EQ(game.log().find("slow_fsync: two at once"), std::string::npos) << game.log();
+    fs::remove_all(dir / "config");
+  }
+}
+
+// A termination request while play opens (its first opening in a run builds the map and readies
+// every picture, seconds on a software renderer) is heard there: the run ends the orderly way,
+// saved as save-on-quit says, well within a second and not by the guard.
+TEST_F(Ending, ATerminationWhilePlayOpensEndsTheRunInOrder) {
+  ASSERT_TRUE(WriteSavedGame(dir, 1));
+  Program game(exe, dir);
+  ASSERT_TRUE(game.started());
+  const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+  ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+  Sleep(500);
+  Click(title.x + 853 + 57, title.y + 488 + 15);  // PLAY
+  Sleep(200);
+  const auto asked = Clock::now();
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1500));
+  EXPECT_EQ(game.log().find("did not end when asked"), std::string::npos) << game.log();
+  ExpectSavedByThisRun(dir);
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/termination.h"
+#include "tests/support/forget_termination.h"
 
 using plat::ButtonKind;
 using plat::EventId;
