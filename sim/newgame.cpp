@@ -427,7 +427,7 @@ void Variables(Game& g) {
     g.POWER[k] = 1;
     g.WATER[k] = g.COALS[k] = g.SANDS[k] = 100;
   }
-  PutAtRest(g);
+  PutAtRest(g, /*layoutOnly=*/true);
 
   for (int k = 1; k <= 4; ++k) {
     g.PS[k] = 100;
