@@ -46,6 +46,9 @@ void Locomotive(Game& g, int k);
 // starts.
 void Weather(Game& g);
 void WeatherCells(Game& g);
+// The snow and rain of the cell under each engine (none with the weather off): the data bar takes
+// it every second frame, and a new game takes it once its engines stand in place.
+void WeatherAtEngines(Game& g);
 
 // The procedural sprites: blank images made at start-up, drawn and grabbed on the first play,
 // followed by the map warm-up.
