@@ -271,16 +271,5 @@ void DRAWMid(Game& g) {
     g.sys.mixer->playSound(g.A->CrashSnd, g.A->Chan[5]);
   g.CRASHOLD = g.CRASH;
 
-  // The weather cell under each locomotive, on every second frame.
-  if (g.EVEN == 0)
-    for (int k = 1; k <= 4; ++k) {
-      if (g.WEATHR) {
-        const int cell = std::clamp(Trunc(g.XX[k]) / 8, 0, 4095);
-        g.YSNO[k] = g.YSNOW[cell];
-        g.YRAN[k] = g.YRAIN[cell];
-      } else {
-        g.YSNO[k] = 0;
-        g.YRAN[k] = 0;
-      }
-    }
+  if (g.EVEN == 0) WeatherAtEngines(g);
 }

@@ -129,6 +129,9 @@ void SideBehind(Game& g) {
     const double a = 1 - std::max(0.01, std::min(0.925, (dx * dx + dy * dy) / 16000));
     if (a > 0.08) {
       const float px = static_cast<float>(SideP(g, g.Xfuel));
+      // Lit as the band on every track: only the tunnel step above sets this grey, and most
+      // fuelling points lie on yard tracks.
+      gfx.setColor(colt, colt, colt);
       gfx.setAlpha(static_cast<float>(a));
       gfx.drawImage(g.A->Fueling, px, 0);
       // Any locomotive fuelling raises the door; the coal slide ignores the sound option.

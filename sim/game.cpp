@@ -45,8 +45,9 @@ void InitTables(Game& g) {
   }
 }
 
-void PutAtRest(Game& g) {
+void PutAtRest(Game& g, bool layoutOnly) {
   for (int c = 1; c <= 73; ++c) {
+    if (layoutOnly && g.XX[c] <= 5) continue;
     g.ONTR[c] = 1;
     g.BRAK[c] = 1;
     g.XTd[c] = 0;
@@ -57,6 +58,7 @@ void PutAtRest(Game& g) {
   for (int k = 1; k <= 4; ++k) {
     g.THROT[k] = 0;
     g.BRAKE[k] = 1;
+    g.XTd[k] = 0;
     g.MW[k + 4] = 160.0f * g.WATER[k];
     g.MC[k + 4] = 40.0f * g.COALS[k];
   }

@@ -427,7 +427,7 @@ void Variables(Game& g) {
     g.POWER[k] = 1;
     g.WATER[k] = g.COALS[k] = g.SANDS[k] = 100;
   }
-  PutAtRest(g);
+  PutAtRest(g, /*layoutOnly=*/true);
 
   for (int k = 1; k <= 4; ++k) {
     g.PS[k] = 100;
@@ -443,6 +443,9 @@ void Variables(Game& g) {
   g.SWDN = 1;
   g.SWUP = 0;
   g.T = 0;
+  // The first frame's sky, rain sound and grip take this game's weather, not the last game's;
+  // the cells are built before a new game is set up.
+  WeatherAtEngines(g);
 
   if (g.XTRN != 0) Launcher(g);
 }

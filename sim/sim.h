@@ -16,10 +16,11 @@ void PlaceSignals(Game& g);
 // New game.
 void Variables(Game& g);
 void Launcher(Game& g);
-// Every car stands braked on the rails with no force left on it; every engine has its throttle
-// closed and its brake on, and its tender weighs its water and coal. A new game and a saved game
-// both begin so.
-void PutAtRest(Game& g);
+// Every car stands braked on the rails with no force left on it; every engine stands with its
+// throttle closed and its brake on, and its tender weighs its water and coal. A saved game begins
+// so; a new game puts only the cars on the layout so (layoutOnly), and the others keep what the
+// last game left them.
+void PutAtRest(Game& g, bool layoutOnly = false);
 
 // Robot driver, second train, phantom express.
 void RoboTrain(Game& g, int k);
@@ -45,6 +46,9 @@ void Locomotive(Game& g, int k);
 // starts.
 void Weather(Game& g);
 void WeatherCells(Game& g);
+// The snow and rain of the cell under each engine (none with the weather off): the data bar takes
+// it every second frame, and a new game takes it once its engines stand in place.
+void WeatherAtEngines(Game& g);
 
 // The procedural sprites: blank images made at start-up, drawn and grabbed on the first play,
 // followed by the map warm-up.

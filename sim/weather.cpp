@@ -1,5 +1,5 @@
-// New weather for a game: the snow and rain stretches along the line, and the cells that fade
-// them in and out.
+// New weather for a game: the snow and rain stretches along the line, the cells that fade them in
+// and out, and the weather of the cell under each engine.
 #include <algorithm>
 
 #include "platform/clock.h"
@@ -60,4 +60,17 @@ void WeatherCells(Game& g) {
   FindStretch(g.YRMX, g.XRAL, g.XRAR);
   FillCells(g.YSMX, g.XSNL, g.XSNR, g.YSNOW);
   FillCells(g.YRMX, g.XRAL, g.XRAR, g.YRAIN);
+}
+
+void WeatherAtEngines(Game& g) {
+  for (int k = 1; k <= 4; ++k) {
+    if (g.WEATHR) {
+      const int cell = std::clamp(Trunc(g.XX[k]) / 8, 0, 4095);
+      g.YSNO[k] = g.YSNOW[cell];
+      g.YRAN[k] = g.YRAIN[cell];
+    } else {
+      g.YSNO[k] = 0;
+      g.YRAN[k] = 0;
+    }
+  }
 }

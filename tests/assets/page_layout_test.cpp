@@ -68,6 +68,17 @@ TEST(PageLayout, TheHelpPageShowsTheWholeDataBarAtFullSize) {
   EXPECT_GE(shown, 1920) << "bar pixels shown";
 }
 
+// The page's lines read back as one text: a lettered car scores 20 once, on its frame or at the
+// far terminal, as the dispatcher scoring counts it, not a delivery and 20 more at the terminal.
+TEST(PageLayout, TheHelpPageScoresALetteredCarOnce) {
+  std::string text;
+  for (const Placed& p : ag::HelpTextLayout().items)
+    if (p.kind == Placed::Text) text += p.what + " ";
+  EXPECT_NE(text.find("each lettered car earns 20 once, on its frame or at the far terminal."),
+            std::string::npos);
+  EXPECT_EQ(text.find("20 more"), std::string::npos);
+}
+
 TEST(HelpPicture, CaptionCardCalloutsAndCarsAreWholeAndApart) {
   const ag::HelpLayout h = ag::HelpPictureLayout();
   const Box picture{0, 0, h.width, h.height};

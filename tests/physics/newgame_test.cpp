@@ -362,6 +362,36 @@ TEST_F(NewGameTest, EveryGameStartsBrakedFullAndAligned) {
   }
 }
 
+// Only the cars a new game puts on the layout are put at rest; the unused slots, the mail car
+// outside the mail game and the express between its runs keep what the last game left them,
+// apart from the engines' speed.
+TEST_F(NewGameTest, CarsOffTheLayoutKeepTheirStateFromTheLastGame) {
+  for (byte mode : {1, 2, 3}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    for (int c = 1; c <= 73; ++c) {
+      g.ONTR[c] = 0;
+      g.BRAK[c] = 0;
+      g.XTd[c] = 14;
+      g.FW[c] = 900;
+      g.BUR[c] = g.BUL[c] = 3;
+    }
+    Choose(mode, 1, 1, 1, 4, 0, 1);
+    NewGame();
+    int off = 0;
+    for (int c = 1; c <= 73; ++c) {
+      const bool on = g.XX[c] > 5;
+      off += !on;
+      EXPECT_EQ(g.ONTR[c], on ? 1 : 0) << c;
+      EXPECT_EQ(g.BRAK[c], on ? 1 : 0) << c;
+      EXPECT_EQ(g.XTd[c], on || c <= 4 ? 0 : 14) << c;
+      EXPECT_EQ(g.FW[c], on ? 0 : 900) << c;
+      EXPECT_EQ(g.BUR[c], on ? 0 : 3) << c;
+      EXPECT_EQ(g.BUL[c], on ? 0 : 3) << c;
+    }
+    EXPECT_EQ(off, mode == 3 ? 6 : 7);  // 4, 8, 9, 71..73, and 70 outside the mail game
+  }
+}
+
 TEST_F(NewGameTest, LauncherSendsTheSecondTrainTowardTheMiddle) {
   struct Case {
     float x;

@@ -107,6 +107,39 @@ TEST(StartPlay, LaterPlaysKeepTheTrackSignalsSpritesAndWeather) {
   EXPECT_EQ(g.YSNOW[32 * 55], 50);
 }
 
+// The last game ended in rain at its engines. The first frame of a new game without rain at its
+// start neither plays the rain nor greys the sky, with the weather off or with new weather that
+// leaves WestPort dry.
+TEST(StartPlay, TheFirstFrameOfADryGameKeepsNoRainFromTheGameBefore) {
+  for (const bool weather : {false, true}) {
+    SCOPED_TRACE(weather ? "new weather, dry at the start" : "weather off");
+    LoopFixture f;
+    Game& g = f.g;
+    StartPlay(g);
+    for (int k = 1; k <= 4; ++k) g.YRAN[k] = 60;
+    f.mixer.pauseChannel(f.assets.Chan[9]);  // as leaving play does
+
+    g.WEATHR = weather ? 1 : 0;
+    if (weather) {
+      std::int32_t ms = 0;
+      for (;; ms += 7919) {
+        f.clock.set(ms);
+        Weather(g);
+        WeatherCells(g);
+        if (g.YRAIN[1820 / 8] == 0) break;
+      }
+      f.clock.set(ms);
+    }
+    g.INITL = 1;
+    StartPlay(g);
+    ASSERT_EQ(g.XX[g.LL], 1820);
+    g.SHOHLP = 0;
+    EXPECT_TRUE(Frame(g));
+    EXPECT_TRUE(f.mixer.info(f.assets.Chan[9]).paused);
+    EXPECT_EQ(f.gfx.state().clsB, Trunc(255.0 * g.LGHT));
+  }
+}
+
 TEST(StartPlay, AModeThatCannotBeSetIsNotHandled) {
   LoopFixture f;
   f.gfx.failOpen = true;

@@ -255,6 +255,36 @@ TEST(SideScenery, FuellingStopsTheCoalSlideWhenNobodyFuels) {
   EXPECT_TRUE(sc.Chan(11).paused);
 }
 
+// The station takes the band's grey on any track, not the colour the previous drawing left.
+TEST(SideScenery, FuellingStationIsLitAsTheBandOnEveryTrack) {
+  struct Case {
+    int tk;
+    float lght;
+    int colt;
+  } cases[] = {{3, 0.14966f, 51},  // a yard track at midnight
+               {5, 0.5f, 127},     // a turntable road at dusk
+               {1, 0.14966f, 51}};
+  for (const Case& c : cases) {
+    SideScene sc;
+    sc.Car(1, 5000, 200, 1, c.tk);
+    sc.g.NOS = sc.g.LL = sc.g.TR = 1;
+    sc.g.LGHT = c.lght;
+    sc.g.Xfuel = 5000;
+    sc.g.Yfuel = 200;
+    sc.g.FUELON[1] = 1;
+    sc.gfx.setColor(255, 255, 255);  // as the top view leaves it
+    sc.Frame();
+    ASSERT_EQ(sc.g.COLT, c.colt);
+    for (const plat::Image* pic : {sc.A.Fueling, sc.A.FuelDoor}) {
+      const auto d = sc.Draws(pic);
+      ASSERT_EQ(d.size(), 1u) << c.tk;
+      EXPECT_EQ(d[0]->state.r, c.colt) << "track " << c.tk;
+      EXPECT_EQ(d[0]->state.g, c.colt) << "track " << c.tk;
+      EXPECT_EQ(d[0]->state.b, c.colt) << "track " << c.tk;
+    }
+  }
+}
+
 TEST(SideScenery, RoundhouseWallsOnlyOnTheTurntableRoads) {
   struct Case {
     float x;

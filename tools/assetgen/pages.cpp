@@ -309,7 +309,7 @@ const Para kHelp[] = {
      "map carry letters too. Leave each lettered car loose on the frame with its letter, and "
      "bring the rest to the UNCOUPLE LETTERED CARS frame at the far terminal. You gain 10 "
      "points for each lettered car taken into your train and lose 10 when one leaves it; each "
-     "delivery is worth 20 and each car left at the far terminal 20 more. An emergency top-up "
+     "lettered car earns 20 once, on its frame or at the far terminal. An emergency top-up "
      "costs 20 and a rewind after a crash 40. The game ends when you leave a lettered car at "
      "the far terminal with no other near it, and the best score is kept."},
     {Para::Body,
