@@ -206,8 +206,9 @@ TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WritePrefs(dir, "played-free-play", {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0},
-                                                      {kMode, 1}, {kSpeedOfCar1, 7}}));
+    ASSERT_TRUE(
+        WritePrefs(dir, "played-free-play",
+                   {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kMode, 1}, {kSpeedOfCar1, 7}}));
     Program game(exe, dir);
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
@@ -215,8 +216,7 @@ TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
     Sleep(500);
     if (c.buttonX >= 0) {
       Click(title.x + c.buttonX + 57, title.y + c.buttonY + 15);
-      ASSERT_TRUE(AwaitWindow(std::string("^") + c.window + "$", 1000, 576).found())
-          << game.log();
+      ASSERT_TRUE(AwaitWindow(std::string("^") + c.window + "$", 1000, 576).found()) << game.log();
       Sleep(300);
     }
     ASSERT_TRUE(DestroyWindow(c.window, 1000, 576));
