@@ -1,5 +1,6 @@
 // The process entry: start-up, then the screens one after another until Finish ends the run.
 #include <memory>
+#include <new>
 #include <string>
 
 #include "assets/assets.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-int Run() {
+// `doing` names what the run is at, for a player told that memory ran out.
+int Run(const char*& doing) {
   plat::Embedded embedded;
   RegisterEmbeddedAssets(embedded);
   // The pictures and sounds decode on their own threads while the platform starts; play waits
@@ -56,11 +58,14 @@ int Run() {
   Resolution(g);
 
   // The title window first; each screen names the next, until Finish ends the run.
-  for (Screen next = Screen::Title;;) next = RunScreen(g, next);
+  for (Screen next = Screen::Title;;) {
+    doing = next == Screen::Play ? "play" : "go on";
+    next = RunScreen(g, next);
+  }
 }
 
 // With a message window where a display can be opened; the GUI of the run may be gone already.
-void Tell(const char* what) {
+void Tell(const std::string& what) {
   std::unique_ptr<plat::GtkGui> gui;
   try {
     gui = std::make_unique<plat::GtkGui>();
@@ -78,10 +83,14 @@ void Tell(const char* what) {
 int main() {
   // Before SDL starts, which would otherwise take SIGINT and SIGTERM for itself.
   plat::CatchTermination();
+  const char* doing = "start";
   try {
-    return Run();
+    return Run(doing);
   } catch (const ExitRequest& e) {
     return e.status;
+  } catch (const std::bad_alloc&) {
+    Tell(std::string("not enough memory to ") + doing +
+         ". Close other programs and start Larkhaven again.");
   } catch (const std::exception& e) {
     Tell(e.what());
   } catch (...) {

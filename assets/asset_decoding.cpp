@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <system_error>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -137,13 +139,18 @@ AssetDecoding::Job& AssetDecoding::finished(const AssetEntry& e) {
   if (it->failure) {
     try {
       std::rethrow_exception(it->failure);
+    } catch (const std::bad_alloc&) {
+      throw;  // the file is sound: memory ran out
     } catch (const std::exception& ex) {
       plat::runtimeError(Damaged(e) + ": " + ex.what());
     } catch (...) {
       plat::runtimeError(Damaged(e));
     }
   }
-  if (!it->picture && !it->sound && !it->checked) plat::runtimeError(Damaged(e));
+  if (!it->picture && !it->sound && !it->checked) {
+    if (plat::MemoryShort()) throw std::bad_alloc();  // the decoder ran out of it, not the file
+    plat::runtimeError(Damaged(e));
+  }
   return *it;
 }
 

@@ -237,6 +237,37 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the window stays until the program frees it
 }
 
+// Another client unmapped or destroyed one of our windows (xdotool windowclose destroys it). A
+// window that is gone is taken as its close box. GTK lets go of it first, as if the program had
+// closed it: GDK then does not warn of the loss, GTK does not destroy the widgets (freeGadget
+// does), and no widget asks the server about the gone window (the web view does as the window
+// unmaps, and that error would end the process). Its gadgets stay readable until freed.
+GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  const auto& e = *static_cast<const XEvent*>(xevent);
+  if (e.type != UnmapNotify && e.type != DestroyNotify) return GDK_FILTER_CONTINUE;
+  const Window xid = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
+  GdkDisplay* d = gdk_display_get_default();
+  GdkWindow* w = gdk_x11_window_lookup_for_display(d, xid);
+  if (!w || gdk_window_is_destroyed(w)) return GDK_FILTER_CONTINUE;
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(w, &widget);
+  auto* impl = static_cast<GtkGui::Impl*>(data);
+  for (const auto& n : impl->nodes) {
+    if (n->kind != GadgetKind::Window || n->outer != widget) continue;
+    XWindowAttributes a;
+    gdk_x11_display_error_trap_push(d);
+    XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(d), xid, &a);
+    if (!gdk_x11_display_error_trap_pop(d)) break;  // only unmapped
+    gdk_x11_display_error_trap_push(d);
+    gtk_widget_hide(n->outer);
+    gtk_widget_unrealize(n->outer);
+    gdk_x11_display_error_trap_pop_ignored(d);
+    impl->post(EventId::WindowClose, n.get());
+    break;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
 Node* ButtonOf(Node* window, ButtonKind k) {
   for (const auto& n : window->impl->nodes)
     if (n->window == window && n->kind == GadgetKind::Button && n->button == k &&
@@ -414,12 +445,14 @@ GtkGui::GtkGui() : p_(std::make_unique<Impl>()) {
   // After GDK has put its own in place, which ends the process without a save.
   XSetIOErrorHandler(OnDisplayLost);
   CatchTermination();
+  gdk_window_add_filter(nullptr, OnXEvent, p_.get());
   if (TerminationFd() >= 0)
     p_->termination = g_unix_fd_add(TerminationFd(), G_IO_IN, OnTermination, p_.get());
 }
 
 GtkGui::~GtkGui() {
   if (p_->termination) g_source_remove(p_->termination);
+  gdk_window_remove_filter(nullptr, OnXEvent, p_.get());
   std::vector<Node*> windows;
   for (const auto& n : p_->nodes)
     if (n->kind == GadgetKind::Window) windows.push_back(n.get());

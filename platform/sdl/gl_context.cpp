@@ -9,10 +9,16 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/memory.h"
 
 namespace plat {
 
 void CannotStart(const std::string& why) {
+  // A driver short of memory says only that it failed; Mesa even names a file as missing that it
+  // could not map.
+  if (MemoryShort())
+    runtimeError("Unable to set display mode: not enough memory to start OpenGL 3.3 (" + why +
+                 "). Close other programs and start Larkhaven again.");
   runtimeError("Unable to set display mode: OpenGL 3.3 could not be started (" + why +
                "). Install the graphics driver for this computer's GPU, or Mesa's software "
                "renderer (the Debian package libgl1-mesa-dri), and start Larkhaven again.");

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
+#include "assets/asset_decoding.h"
 #include "assets/catalogue.h"
 #include "platform/errors.h"
 #include "sim/startup.h"
@@ -80,6 +83,52 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
           }
         }
       }
+  }
+}
+
+// Decoding that runs out of memory is told as that, which the player can do something about, and
+// not as a damaged file: a window's picture checked at start-up, a picture of play delivered when
+// play starts. In a child whose address space ends a little above what it has.
+TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's own address space takes no limit";
+#endif
+  plat::Embedded all;
+  RegisterEmbeddedAssets(all);
+  for (auto [name, window] :
+       {std::pair{"Grafix/HelpText5.png", true}, std::pair{"Grafix/LK4Help.jpg", false}}) {
+    SCOPED_TRACE(name);
+    plat::Embedded some;
+    for (const char* n :
+         {name, "Grafix/LK4Title.png", "Grafix/LOCO440H.png", "Grafix/ControlsText.png"}) {
+      const plat::Embedded::Entry* f = all.find(n);
+      ASSERT_NE(f, nullptr);
+      some.registerEmbedded(n, f->data, f->size);
+    }
+    const AssetEntry& e = *FindAsset(name);
+    plat::Image img;
+    img.width = e.cellWidth();
+    img.height = e.height;
+    img.cells = e.cells;
+    testproc::Child child([&] {
+      AssetDecoding decoding(some, 0);
+      if (!testproc::LimitAddressSpace(1024)) return 3;
+      try {
+        if (window) {
+          decoding.checkWindowPictures();
+        } else {
+          decoding.deliverTo(e, &img);
+          decoding.deliver();
+        }
+      } catch (const std::bad_alloc&) {
+        return 1;
+      } catch (const std::exception& ex) {
+        std::fprintf(stderr, "told: %s\n", ex.what());
+        return 2;
+      }
+      return 0;
+    });
+    EXPECT_EQ(child.wait(60000), 1) << "1 is out of memory, 2 another failure (told above)";
   }
 }
 

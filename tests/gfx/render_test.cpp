@@ -8,8 +8,10 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/sdl/gl_context.h"
 #include "tests/gfx/gl_fixture.h"
 #include "tests/platform_images/encode.h"
+#include "tests/support/child_process.h"
 
 namespace gfxtest {
 namespace {
@@ -853,6 +855,31 @@ TEST(GLDisplay, AnUnsettableModeThrows) {
   }
   gfx.graphics(32, 32, 24, 60);
   EXPECT_TRUE(gfx.graphicsOpen());
+}
+
+// Where memory runs out, the failure says so, and not that a driver is missing: in a child whose
+// address space ends a little above what it has.
+TEST(GLDisplay, AStartShortOfMemoryIsToldAsSuch) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's own address space takes no limit";
+#endif
+  for (bool limited : {false, true}) {
+    testproc::Child child([&] {
+      if (limited && !testproc::LimitAddressSpace(1024)) return 3;
+      try {
+        plat::CannotStart("why");
+      } catch (const plat::RuntimeError& e) {
+        const std::string said = e.what();
+        if (said ==
+            "Unable to set display mode: not enough memory to start OpenGL 3.3 (why). "
+            "Close other programs and start Larkhaven again.")
+          return 1;
+        if (said.find("Install the graphics driver") != std::string::npos) return 2;
+      }
+      return 0;
+    });
+    EXPECT_EQ(child.wait(60000), limited ? 1 : 2) << "1 is memory, 2 the driver, 0 neither";
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // A piece of a test run in a child process of its own, for what must not happen to the test
 // itself: an open that waits for ever, a kill in the middle of a write, a file-size limit.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace testproc {
@@ -59,5 +62,17 @@ class Child {
   int status_ = 0;
   bool done_ = false;
 };
+
+// Ends this process's address space `kb` KiB above what it has now, for a child to run out of
+// memory in. False when that cannot be done.
+inline bool LimitAddressSpace(long kb) {
+  std::ifstream status("/proc/self/status");
+  long now = 0;
+  for (std::string word; status >> word && word != "VmSize:";) {
+  }
+  status >> now;
+  const rlimit limit{static_cast<rlim_t>(now + kb) * 1024, RLIM_INFINITY};
+  return now > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 }  // namespace testproc

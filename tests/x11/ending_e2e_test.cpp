@@ -1,6 +1,7 @@
 // Every way the built program can be ended from outside keeps what the player asked to keep: a
-// termination signal in any window, the X server going away, the play window destroyed by another
-// client. Each run has save-on-quit set, so each of them must save before the end.
+// termination signal in any window, while play opens or while a save is written, the X server
+// going away, a window destroyed by another client. The runs that end have save-on-quit set, so
+// each of them must save before the end, unless the player's own save is the last.
 #include <spawn.h>
 
 #include <functional>
@@ -267,4 +268,50 @@ TEST_F(Ending, ATerminationWhilePlayOpensEndsTheRunInOrder) {
   EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1500));
   EXPECT_EQ(game.log().find("did not end when asked"), std::string::npos) << game.log();
   ExpectSavedByThisRun(dir);
+}
+
+// Another client destroys a front-end window (xdotool windowclose does): the program goes on as
+// after the window's close box, and GTK has nothing to warn of. The title window's close box
+// saves and ends with save-on-quit set, else opens the quit dialog; a mode window's goes back to
+// the title window.
+TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
+  struct Case {
+    const char* what;
+    std::uint8_t saveOnQuit;
+    int buttonX, buttonY;  // the title window's button that opens the window, or -1
+    const char* window;
+    const char* next;  // the window that follows, or null when the program ends
+    int nextW, nextH;
+  } cases[] = {
+      {"title, save on quit", 1, -1, -1, "Larkhaven", nullptr, 0, 0},
+      {"title", 0, -1, -1, "Larkhaven", "^$", 400, 200},
+      {"Setup", 0, 301, 488, "LK4 Setup", "^Larkhaven$", 1000, 576},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(
+        WritePrefs(dir, "played-free-play",
+                   {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kMode, 1}, {kSpeedOfCar1, 7}}));
+    Program game(exe, dir);
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    if (c.buttonX >= 0) {
+      Click(title.x + c.buttonX + 57, title.y + c.buttonY + 15);
+      ASSERT_TRUE(AwaitWindow(std::string("^") + c.window + "$", 1000, 576).found()) << game.log();
+      Sleep(300);
+    }
+    ASSERT_TRUE(DestroyWindow(c.window, 1000, 576));
+    if (c.next) {
+      EXPECT_TRUE(AwaitWindow(c.next, c.nextW, c.nextH, 10000).found()) << game.log();
+      EXPECT_TRUE(game.running());
+    } else {
+      EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+      ExpectSavedByThisRun(dir);
+    }
+    for (const char* said : {"WARNING", "CRITICAL"})
+      EXPECT_EQ(game.log().find(said), std::string::npos) << game.log();
+    fs::remove_all(dir / "config");
+  }
 }

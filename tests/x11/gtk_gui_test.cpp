@@ -255,6 +255,48 @@ TEST(GtkGui, CloseBoxOnlyAsks) {
   EXPECT_TRUE(gtk_widget_get_visible(t.gui.widget(t.win)));
 }
 
+int gLogged = -1;  // GLib's warnings and criticals while counting, else -1
+
+// Sees every message: GTK logs some through structured logging, which no log handler sees.
+GLogWriterOutput CountLog(GLogLevelFlags level, const GLogField* fields, gsize n, gpointer) {
+  if (gLogged >= 0 && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) {
+    ++gLogged;
+    gchar* text = g_log_writer_format_fields(level, fields, n, FALSE);
+    ADD_FAILURE() << text;
+    g_free(text);
+  }
+  return g_log_writer_default(level, fields, n, nullptr);
+}
+
+// Another client destroys the window (xdotool windowclose does): that is its close box, the
+// window's gadgets stay to be read until it is freed, and nothing is destroyed twice. A web view
+// is among them, as in the donation window.
+TEST(GtkGui, AWindowDestroyedByAnotherClientIsClosedAsByItsCloseBox) {
+  static const bool counting = (g_log_set_writer_func(CountLog, nullptr, nullptr), true);
+  ASSERT_TRUE(counting);
+  gLogged = 0;
+  {
+    TestWindow t(500, 400);
+    auto& gui = t.gui;
+    Gadget* list = gui.createListBox(10, 10, 200, 100, t.win);
+    for (const char* item : {"a", "b"}) gui.addGadgetItem(list, item);
+    gui.selectGadgetItem(list, 1);
+    gui.htmlViewShow(gui.createHtmlView(10, 150, 300, 200, t.win), "<p>Free</p>");
+    t.show();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(gui.widget(t.win))));
+    XCloseDisplay(other);
+    const plat::Event e = Next();
+    EXPECT_EQ(e.id, EventId::WindowClose);
+    EXPECT_EQ(e.source, t.win);
+    EXPECT_EQ(gui.selectedGadgetItem(list), 1);
+  }
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(gLogged, 0);
+  gLogged = -1;
+}
+
 TEST(GtkGui, TimerTicksAboutThreeTimesASecond) {
   TestWindow t;
   Gadget* timer = t.gui.createTimer(3, t.win);
