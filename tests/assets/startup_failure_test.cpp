@@ -90,7 +90,7 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
 // not as a damaged file: a window's picture checked at start-up, a picture of play delivered when
 // play starts. In a child whose address space ends a little above what it has.
 TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's own address space takes no limit";
 #endif
   plat::Embedded all;

@@ -860,7 +860,7 @@ TEST(GLDisplay, AnUnsettableModeThrows) {
 // Where memory runs out, the failure says so, and not that a driver is missing: in a child whose
 // address space ends a little above what it has.
 TEST(GLDisplay, AStartShortOfMemoryIsToldAsSuch) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's own address space takes no limit";
 #endif
   for (bool limited : {false, true}) {
