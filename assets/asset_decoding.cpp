@@ -28,21 +28,6 @@ bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
   return plat::StreamPixels(img, plat::kBandRows, [](int, int, const std::uint8_t*) {});
 }
 
-// A front-end window's picture: decoded here only to check it, and let go of at once.
-bool FitsItsWindow(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
-  plat::Decoded d;
-  if (!plat::DecodePicture(data, size, d)) return false;
-  if (d.width != e.width || d.height != e.height)
-    plat::runtimeError("it is " + std::to_string(d.width) + " x " + std::to_string(d.height) +
-                       ", not the size the catalogue gives (" + std::to_string(e.width) + " x " +
-                       std::to_string(e.height) + ")");
-  return true;
-}
-
-bool ForAWindow(const AssetEntry& e) {
-  return e.isPicture() && e.slot == AssetSlot::None;
-}
-
 }  // namespace
 
 bool DecodedWhenDrawn(const AssetEntry& e) {
@@ -61,19 +46,16 @@ AssetDecoding::AssetDecoding(const plat::Embedded& files, unsigned threads) {
   // The entries are looked up here, so the threads never read the registry.
   for (const AssetEntry& e : kAssetCatalogue) {
     const plat::Embedded::Entry* f = files.find(e.name);
-    if (!f) continue;
+    const bool play = e.isSound() || e.slot != AssetSlot::None;
+    if (!f || !play) continue;
     Job& j = jobs_.emplace_back();
     j.entry = &e;
     j.data = f->data;
     j.size = f->size;
   }
-  // Start-up waits for the sounds and the windows' pictures, play for the rest; among the play
-  // pictures the largest go first, as they take longest.
-  const auto rank = [](const Job& j) {
-    return j.entry->isSound() ? 0 : ForAWindow(*j.entry) ? 1 : 2;
-  };
-  std::stable_sort(jobs_.begin(), jobs_.end(), [&](const Job& a, const Job& b) {
-    if (rank(a) != rank(b)) return rank(a) < rank(b);
+  // Sounds are waited for first; then the largest pictures, which take longest.
+  std::stable_sort(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+    if (a.entry->isSound() != b.entry->isSound()) return a.entry->isSound();
     return a.size > b.size;
   });
   for (unsigned i = 0; i < threads; ++i) {
@@ -107,8 +89,6 @@ void AssetDecoding::work() {
     try {
       if (e.isSound())
         sound = plat::decodeSound(j.data, j.size, e.loop ? plat::SoundFlags::Loop : 0);
-      else if (ForAWindow(e))
-        checked = FitsItsWindow(e, j.data, j.size);
       else if (DecodedWhenDrawn(e))
         checked = Decodes(e, j.data, j.size);
       else if (e.cells > 1)
@@ -177,9 +157,4 @@ void AssetDecoding::deliver() {
     j.picture.reset();
   }
   pending_.clear();
-}
-
-void AssetDecoding::checkWindowPictures() {
-  for (const AssetEntry& e : kAssetCatalogue)
-    if (ForAWindow(e)) finished(e);
 }

@@ -2,8 +2,8 @@
 // The play screen's pictures and sounds, decoded from the embedded files on a few threads of their
 // own from the moment the decoding is made, so that the title window need not wait for them.
 // Start-up takes the sounds at once (their channels are cued then) and hands the pictures their
-// pixels when play starts. The front-end windows' pictures are decoded there too, only to check
-// them before the first window opens: each window decodes its own each time it opens.
+// pixels when play starts. The front-end windows' pictures are not among them: each window
+// decodes and checks its own as it opens (LoadWindowPicture).
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -29,8 +29,7 @@ bool DecodedWhenDrawn(const AssetEntry& e);
 
 class AssetDecoding {
  public:
-  // Starts on every file of the catalogue that is registered: sounds first, then the front-end
-  // windows' pictures, then the play pictures.
+  // Starts on every play picture and sound of the catalogue that is registered, sounds first.
   explicit AssetDecoding(const plat::Embedded& files, unsigned threads = DefaultThreads());
   // Jobs not yet started are dropped; running ones are waited for.
   ~AssetDecoding();
@@ -46,9 +45,6 @@ class AssetDecoding {
   // their source). Throws plat::RuntimeError naming the file when one is not registered, does
   // not decode or is not the size the catalogue gives.
   void deliver();
-  // Waits for the checks of the front-end windows' pictures. Throws plat::RuntimeError naming the
-  // file when one is not registered, does not decode or is not the size the catalogue gives.
-  void checkWindowPictures();
 
   // One thread for each core but the main thread's, at most four. With none (none asked for, or
   // none could start) the first wait decodes every file, in the queue's order, on the caller's
@@ -63,7 +59,7 @@ class AssetDecoding {
     bool done = false;
     std::unique_ptr<plat::Image> picture;
     std::unique_ptr<plat::Sound> sound;
-    bool checked = false;  // decodes; for a picture decoded when drawn or a window's picture
+    bool checked = false;  // decodes; for a picture decoded when drawn
     std::exception_ptr failure;
   };
   void work();

@@ -1,13 +1,15 @@
 #pragma once
 // Start-up loading of the play screen's pictures, sounds, channels and fonts into Assets, and the
-// hand-over of the pictures' pixels when play starts.
+// hand-over of the pictures' pixels when play starts; the front-end windows' pictures.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "assets/asset_decoding.h"
 #include "assets/assets.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/gui.h"
 #include "platform/image.h"
 #include "platform/mixer.h"
 
@@ -28,3 +30,8 @@ bool PreparePictures(Assets& A, plat::Graphics& gfx, const std::function<bool()>
 // The three image fonts, absent when the font file is missing.
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
 void LoadFonts(Assets& A, const std::string& path = kSystemFont);
+
+// A front-end window's picture, decoded as its window opens and before it makes anything, so that
+// no window shows blank: throws plat::RuntimeError naming the file when it is not registered,
+// does not decode or is not the size the catalogue gives, std::bad_alloc when memory ran out.
+std::unique_ptr<plat::Pixmap> LoadWindowPicture(const plat::Embedded& files, const char* name);

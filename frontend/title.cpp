@@ -2,6 +2,7 @@
 // the donation page and the help and controls texts.
 #include <memory>
 
+#include "assets/load_assets.h"
 #include "frontend/frontend.h"
 #include "frontend/widgets.h"
 #include "platform/clock.h"
@@ -66,7 +67,7 @@ Screen ModeWindow(byte mode) {
 // The help and controls windows: a tall picture in a scroll panel and a Close button.
 Screen TextWindow(Game& g, const char* title, const char* picture, int panelH, bool grey) {
   plat::Gui& gui = *g.sys.gui;
-  auto pix = plat::loadPixmap(*g.sys.embedded, picture);
+  auto pix = LoadWindowPicture(*g.sys.embedded, picture);
   const int W = 842, H = g.sys.gfx->desktopHeight() - 20;
   Gadget* win = gui.createWindow(title, 0, 0, W, H, nullptr, kWindowStyle);
   if (grey) Back(gui, win, {200, 200, 200});
@@ -97,8 +98,8 @@ void TerminateRun(Game& g) {
 Screen TitleChoices(Game& g) {
   plat::Gui& gui = *g.sys.gui;
   g.sys.rng->seedRnd(g.sys.clock->milliSecs());
-  auto titlePix = plat::loadPixmap(*g.sys.embedded, "Grafix/LK4Title.png");
-  auto locoPix = plat::loadPixmap(*g.sys.embedded, "Grafix/LOCO440H.png");
+  auto titlePix = LoadWindowPicture(*g.sys.embedded, "Grafix/LK4Title.png");
+  auto locoPix = LoadWindowPicture(*g.sys.embedded, "Grafix/LOCO440H.png");
 
   Gadget* win = gui.createWindow("Larkhaven", 0, 0, 1000, 576, nullptr, kWindowStyle);
   Back(gui, win, {0, 0, 0});

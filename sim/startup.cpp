@@ -11,8 +11,6 @@ void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& lo
   InitTables(g);
   LoadFonts(assets);
   CreateSpriteImages(g, loader);
-  // Last, so that the checks have had the time the rest took: the title window opens next.
-  decoding.checkWindowPictures();
 }
 
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader) {

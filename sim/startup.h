@@ -7,8 +7,9 @@
 
 // Points the game at its services and asset store, loads the pictures, sounds and fonts from the
 // registered files and fills the start-up tables. The services must include the mixer. Every
-// picture has its pixels on the CPU when it returns. A file of the catalogue that is missing or
-// damaged, the front-end windows' pictures included, ends it with plat::RuntimeError naming it.
+// picture has its pixels on the CPU when it returns. A play picture or sound that is missing or
+// damaged ends it with plat::RuntimeError naming it; the front-end windows check their own
+// pictures as they open.
 void StartUp(Game& g, const Services& sys, Assets& assets, plat::ImageLoader& loader);
 // The same with the decoding started beforehand: the pictures get their pixels at AwaitPictures,
 // when play starts, and those not held whole on their way to the GPU (see plat::HoldingOf) never

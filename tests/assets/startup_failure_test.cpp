@@ -1,5 +1,5 @@
-// What fails at start-up ends the program with one line naming it and status 1: a damaged
-// embedded file, a display that cannot be opened.
+// What fails at start-up, or as a window opens, ends the program with one line naming it and
+// status 1: a damaged embedded file, a display that cannot be opened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,10 @@
 
 #include "assets/asset_decoding.h"
 #include "assets/catalogue.h"
+#include "assets/load_assets.h"
+#include "frontend/frontend.h"
 #include "platform/errors.h"
+#include "platform/scripted_gui.h"
 #include "sim/startup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
@@ -38,9 +41,9 @@ TEST(StartUpFailure, ADamagedEmbeddedFileIsNamed) {
   }
 }
 
-// The front-end windows' pictures are checked at start-up as play's are, before the first window
-// opens: missing, damaged, or of another size, the file is named and start-up ends; without
-// decoding threads too (the slow way: everything is decoded on the one thread, so once).
+// Each window checks its pictures where it decodes them, as it opens: start-up goes on whatever
+// their state, and a window waits for its own only. Missing, damaged or of another size, the file
+// is named before anything of its window is made, and the other windows open.
 TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
   plat::Embedded all;
   RegisterEmbeddedAssets(all);
@@ -48,29 +51,48 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
   ASSERT_NE(other, nullptr);
   static const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 1, 2, 3};
   enum Fault { Missing, Junk, CutShort, OtherSize };
-  for (const char* name : {"Grafix/LK4Title.png", "Grafix/LOCO440H.png", "Grafix/ControlsText.png",
-                           "Grafix/HelpText5.png"}) {
+  struct Window {
+    const char* title;
+    Screen (*open)(Game&);
+    const char* leave;  // the button that closes it
+    Screen next;
+  };
+  const Window title{"Larkhaven", TitleChoices, "PLAY", Screen::Play},
+      help{"Help Text", HelpTexter, "Close", Screen::Title},
+      controls{"Controls Text", ControlsTexter, "Close", Screen::Title};
+  const std::pair<const char*, const Window*> pictures[] = {{"Grafix/LK4Title.png", &title},
+                                                            {"Grafix/LOCO440H.png", &title},
+                                                            {"Grafix/ControlsText.png", &controls},
+                                                            {"Grafix/HelpText5.png", &help}};
+  for (const auto& [name, shownIn] : pictures) {
     const plat::Embedded::Entry* real = all.find(name);
     ASSERT_NE(real, nullptr) << name;
-    for (const Fault fault : {Missing, Junk, CutShort, OtherSize})
-      for (const unsigned threads : {2u, 0u}) {
-        if (threads == 0 && (fault != CutShort || name != std::string("Grafix/HelpText5.png")))
+    for (const Fault fault : {Missing, Junk, CutShort, OtherSize}) {
+      SCOPED_TRACE(std::string(name) + ", fault " + std::to_string(fault));
+      Harness h;
+      plat::ScriptedGui gui;
+      h.g.sys.gui = &gui;
+      if (fault == Junk) h.embedded.registerEmbedded(name, junk, sizeof junk);
+      if (fault == CutShort) h.embedded.registerEmbedded(name, real->data, real->size / 2);
+      if (fault == OtherSize) h.embedded.registerEmbedded(name, other->data, other->size);
+      for (const AssetEntry& e : kAssetCatalogue)
+        if (fault != Missing || e.name != std::string(name)) {
+          const plat::Embedded::Entry* f = all.find(e.name);
+          h.embedded.registerEmbedded(e.name, f->data, f->size);
+        }
+      AssetDecoding decoding(h.embedded);
+      EXPECT_NO_THROW(StartUp(h.g, h.g.sys, h.assets, h.loader, decoding));
+
+      for (const Window* w : {&title, &help, &controls}) {
+        if (w != shownIn) {
+          gui.click(w->leave);
+          EXPECT_EQ(w->open(h.g), w->next) << w->title;
           continue;
-        SCOPED_TRACE(std::string(name) + ", fault " + std::to_string(fault) + ", " +
-                     std::to_string(threads) + " threads");
-        Harness h;
-        if (fault == Junk) h.embedded.registerEmbedded(name, junk, sizeof junk);
-        if (fault == CutShort) h.embedded.registerEmbedded(name, real->data, real->size / 2);
-        if (fault == OtherSize) h.embedded.registerEmbedded(name, other->data, other->size);
-        for (const AssetEntry& e : kAssetCatalogue)
-          if (fault != Missing || e.name != std::string(name)) {
-            const plat::Embedded::Entry* f = all.find(e.name);
-            h.embedded.registerEmbedded(e.name, f->data, f->size);
-          }
-        AssetDecoding decoding(h.embedded, threads);
+        }
+        const std::size_t made = gui.windowTitles.size();
         try {
-          StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-          ADD_FAILURE() << "start-up went on";
+          w->open(h.g);
+          ADD_FAILURE() << w->title << " opened";
         } catch (const plat::RuntimeError& e) {
           const std::string what = e.what(), named = std::string("the embedded picture ") + name +
                                                      " is missing or damaged";
@@ -82,13 +104,15 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
             EXPECT_EQ(what, named);
           }
         }
+        EXPECT_EQ(gui.windowTitles.size(), made) << "a window was made";
       }
+    }
   }
 }
 
 // Decoding that runs out of memory is told as that, which the player can do something about, and
-// not as a damaged file: a window's picture checked at start-up, a picture of play delivered when
-// play starts. In a child whose address space ends a little above what it has.
+// not as a damaged file: a window's picture decoded as its window opens, a picture of play
+// delivered when play starts. In a child whose address space ends a little above what it has.
 TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's own address space takes no limit";
@@ -99,12 +123,9 @@ TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
        {std::pair{"Grafix/HelpText5.png", true}, std::pair{"Grafix/LK4Help.jpg", false}}) {
     SCOPED_TRACE(name);
     plat::Embedded some;
-    for (const char* n :
-         {name, "Grafix/LK4Title.png", "Grafix/LOCO440H.png", "Grafix/ControlsText.png"}) {
-      const plat::Embedded::Entry* f = all.find(n);
-      ASSERT_NE(f, nullptr);
-      some.registerEmbedded(n, f->data, f->size);
-    }
+    const plat::Embedded::Entry* f = all.find(name);
+    ASSERT_NE(f, nullptr);
+    some.registerEmbedded(name, f->data, f->size);
     const AssetEntry& e = *FindAsset(name);
     plat::Image img;
     img.width = e.cellWidth();
@@ -115,7 +136,7 @@ TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
       if (!testproc::LimitAddressSpace(1024)) return 3;
       try {
         if (window) {
-          decoding.checkWindowPictures();
+          LoadWindowPicture(some, name);
         } else {
           decoding.deliverTo(e, &img);
           decoding.deliver();

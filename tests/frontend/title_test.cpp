@@ -72,10 +72,10 @@ TEST(TitleWindow, GadgetsAsLaidOut) {
         ++pictures;
         EXPECT_EQ(n->pixMode, plat::PixmapMode::Centre);
         if (n->y == 0) {
-          EXPECT_EQ(n->pixW, 70);
+          EXPECT_EQ(n->pixW, 700);
           EXPECT_EQ(n->w, 1000);
         } else {
-          EXPECT_EQ(n->pixW, 56);
+          EXPECT_EQ(n->pixW, 560);
           EXPECT_EQ(n->x, 60);
         }
       }
@@ -301,10 +301,10 @@ TEST(TextWindows, PictureInAScrollPanelAndBackToTheTitle) {
   struct Case {
     const char* title;
     Screen (*window)(Game&);
-    int panelH, pixW;
+    int panelH, pixH;
     bool grey;
-  } cases[] = {{"Help Text", HelpTexter, 5390, 81, false},
-               {"Controls Text", ControlsTexter, 1050, 81, true}};
+  } cases[] = {{"Help Text", HelpTexter, 5390, 5376, false},
+               {"Controls Text", ControlsTexter, 1050, 1056, true}};
   const std::function<void(plat::ScriptedGui&)> exits[] = {
       [](auto& s) { s.click("Close"); }, [](auto& s) { s.pressReturn(); },
       [](auto& s) { s.closeBox(); }, [](auto& s) { s.appTerminate(); }};
@@ -341,7 +341,8 @@ TEST(TextWindows, PictureInAScrollPanelAndBackToTheTitle) {
         EXPECT_TRUE(panel->style & plat::PanelStyle::Border);
         EXPECT_EQ(panel->h, c.panelH);
         EXPECT_TRUE(panel->hasPixmap);
-        EXPECT_EQ(panel->pixW, c.pixW);
+        EXPECT_EQ(panel->pixW, 816);
+        EXPECT_EQ(panel->pixH, c.pixH);
         EXPECT_EQ(panel->pixMode, plat::PixmapMode::Tile);
       });
       exit(f.gui);

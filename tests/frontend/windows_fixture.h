@@ -1,5 +1,5 @@
 #pragma once
-// A game wired to the scripted GUI, with small stand-ins for the four window pictures and the
+// A game wired to the scripted GUI, with stand-ins for the four window pictures and the
 // preference folder made as at start-up. `Run` plays the script through one window function and
 // tells whether it returned a screen or ended the program.
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 #include "frontend/frontend.h"
 #include "platform/scripted_gui.h"
-#include "tests/platform_images/encode.h"
 #include "tests/support/harness.h"
+#include "tests/support/window_pictures.h"
 
 namespace fronttest {
 
@@ -25,27 +25,12 @@ struct Outcome {
   Screen next = Screen::Title;
 };
 
-// Sizes of the stand-in pictures, told apart from each other.
-struct Picture {
-  const char* name;
-  int w, h;
-};
-inline constexpr Picture kPictures[] = {{"Grafix/LK4Title.png", 70, 17},
-                                        {"Grafix/LOCO440H.png", 56, 31},
-                                        {"Grafix/ControlsText.png", 81, 105},
-                                        {"Grafix/HelpText5.png", 81, 53}};
-
 struct Front : Harness {
   plat::ScriptedGui gui;
-  std::vector<std::vector<std::uint8_t>> pictures;
 
   Front() {
     g.sys.gui = &gui;
-    for (const Picture& p : kPictures) {
-      std::vector<std::uint8_t> px(static_cast<std::size_t>(p.w * p.h * 3), 90);
-      pictures.push_back(testpics::Png(p.w, p.h, PNG_COLOR_TYPE_RGB, 8, px));
-      embedded.registerEmbedded(p.name, pictures.back().data(), pictures.back().size());
-    }
+    RegisterWindowPictures(embedded);
     SetPathes(g);
     InitLKprefs(g);
   }

@@ -7,8 +7,8 @@
 
 #include "frontend/frontend.h"
 #include "platform/gtk/gtk_gui.h"
-#include "tests/platform_images/encode.h"
 #include "tests/support/harness.h"
+#include "tests/support/window_pictures.h"
 
 namespace {
 
@@ -75,13 +75,7 @@ TEST(WindowsOnGtk, EachOpensAndLeavesByItsCloseBox) {
     h.gfx.deskW = 1920;
     h.gfx.deskH = 1080;
     h.g.sys.gui = &gui;
-    std::vector<std::vector<std::uint8_t>> pics;
-    for (const char* name : {"Grafix/LK4Title.png", "Grafix/LOCO440H.png",
-                             "Grafix/ControlsText.png", "Grafix/HelpText5.png"}) {
-      pics.push_back(
-          testpics::Png(8, 8, PNG_COLOR_TYPE_RGB, 8, std::vector<std::uint8_t>(192, 50)));
-      h.embedded.registerEmbedded(name, pics.back().data(), pics.back().size());
-    }
+    RegisterWindowPictures(h.embedded);
     SetPathes(h.g);
     InitLKprefs(h.g);
     Resolution(h.g);
