@@ -110,13 +110,44 @@ TEST(StartUpFailure, AMissingOrDamagedPictureOfAWindowIsNamed) {
   }
 }
 
+// Decodes `name`, a window's picture as its window does or a picture of play as play's start
+// does, in an address space that ends a little above what the process has, and ends the process:
+// 1 when memory ran out, 2 when another failure was told, 0 when it decoded.
+[[noreturn]] void DecodeShortOfMemory(const plat::Embedded& files, const char* name, bool window) {
+  const AssetEntry& e = *FindAsset(name);
+  plat::Image img;
+  img.width = e.cellWidth();
+  img.height = e.height;
+  img.cells = e.cells;
+  AssetDecoding decoding(files, 0);
+  if (!testproc::LimitAddressSpace(1024)) std::_Exit(3);
+  int status = 0;
+  try {
+    if (window) {
+      LoadWindowPicture(files, name);
+    } else {
+      decoding.deliverTo(e, &img);
+      decoding.deliver();
+    }
+  } catch (const std::bad_alloc&) {
+    status = 1;
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "told: %s\n", ex.what());
+    status = 2;
+  }
+  std::_Exit(status);
+}
+
 // Decoding that runs out of memory is told as that, which the player can do something about, and
 // not as a damaged file: a window's picture decoded as its window opens, a picture of play
-// delivered when play starts. In a child whose address space ends a little above what it has.
+// delivered when play starts.
 TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's own address space takes no limit";
 #endif
+  // Each in a process started afresh: memory that the tests before it let go of would otherwise
+  // serve the decoding.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   plat::Embedded all;
   RegisterEmbeddedAssets(all);
   for (auto [name, window] :
@@ -126,30 +157,8 @@ TEST(StartUpFailure, RunningOutOfMemoryIsNotADamagedFile) {
     const plat::Embedded::Entry* f = all.find(name);
     ASSERT_NE(f, nullptr);
     some.registerEmbedded(name, f->data, f->size);
-    const AssetEntry& e = *FindAsset(name);
-    plat::Image img;
-    img.width = e.cellWidth();
-    img.height = e.height;
-    img.cells = e.cells;
-    testproc::Child child([&] {
-      AssetDecoding decoding(some, 0);
-      if (!testproc::LimitAddressSpace(1024)) return 3;
-      try {
-        if (window) {
-          LoadWindowPicture(some, name);
-        } else {
-          decoding.deliverTo(e, &img);
-          decoding.deliver();
-        }
-      } catch (const std::bad_alloc&) {
-        return 1;
-      } catch (const std::exception& ex) {
-        std::fprintf(stderr, "told: %s\n", ex.what());
-        return 2;
-      }
-      return 0;
-    });
-    EXPECT_EQ(child.wait(60000), 1) << "1 is out of memory, 2 another failure (told above)";
+    EXPECT_EXIT(DecodeShortOfMemory(some, name, window), testing::ExitedWithCode(1), "")
+        << "1 is out of memory, 2 another failure (told above)";
   }
 }
 
