@@ -37,7 +37,8 @@ int Run(const char*& doing) {
   // Before the mixer, so that the sounds outlive the audio device pulling from them.
   Assets assets;
   plat::Mixer mixer;
-  mixer.openDevice();  // no audio device means silence
+  // No audio device means silence, and a line saying so.
+  if (std::string why; !mixer.openDevice(&why)) plat::TellPlayer(nullptr, why);
   plat::DiskFiles files;
   plat::SystemClock clock;
   plat::Random rng;

@@ -63,8 +63,10 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Opens the audio device (defined by the SDL backend); false, and silence, when none opens.
-  bool openDevice();
+  // Opens the audio device (defined by the SDL backend); false, and silence, when none opens,
+  // with the line to tell the player in `why` when given. Says nothing itself, and keeps the
+  // sound library's noise away.
+  bool openDevice(std::string* why = nullptr);
   void closeDevice();
   bool deviceOpen() const { return device_ != nullptr; }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/tell.h"
 #include "platform/mixer.h"
 
 namespace plat {
@@ -45,21 +44,19 @@ void quietenAlsa() {
 
 // One line in place of the library's noise; SDL's reason, when it gives one, for a player whose
 // sound should have worked.
-void sayNoDevice() {
-  const char* why = SDL_GetError();
+bool NoDevice(std::string* why) {
+  const char* sdl = SDL_GetError();
   const std::string text = "no sound device, playing without sound";
-  TellPlayer(nullptr, why && *why ? text + " (" + why + ")" : text);
+  if (why) *why = sdl && *sdl ? text + " (" + sdl + ")" : text;
+  return false;
 }
 
 }  // namespace
 
-bool Mixer::openDevice() {
+bool Mixer::openDevice(std::string* why) {
   if (device_) return true;
   quietenAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    sayNoDevice();
-    return false;
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoDevice(why);
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
@@ -71,9 +68,8 @@ bool Mixer::openDevice() {
   // No allowed changes: SDL converts to whatever the hardware wants.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    sayNoDevice();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return NoDevice(why);
   }
   device_ = std::make_unique<SdlAudioDevice>(id);
   SDL_PauseAudioDevice(id, 0);

@@ -637,8 +637,8 @@ std::string stderrOf(const std::function<void()>& f) {
   return text;
 }
 
-// With no usable audio driver the mixer still works and stays inspectable, and the player reads
-// one line saying so, not the sound library's noise. An ALSA device name that cannot exist makes
+// With no usable audio driver the mixer still works and stays inspectable, and the player is to
+// read one line saying so, not the sound library's noise. An ALSA device name that cannot exist makes
 // libasound fail loudly on any machine, sound card or not.
 TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
   struct Case {
@@ -650,13 +650,13 @@ TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
     ScopedEnv driver("SDL_AUDIODRIVER", c.driver), device("AUDIODEV", c.alsaDevice);
     Mixer m;
     bool opened = true;
-    const std::string said = stderrOf([&] { opened = m.openDevice(); });
+    std::string why;
+    const std::string said = stderrOf([&] { opened = m.openDevice(&why); });
     EXPECT_FALSE(opened) << c.driver;
     EXPECT_FALSE(m.deviceOpen()) << c.driver;
-    EXPECT_EQ(said.rfind("Larkhaven: no sound device, playing without sound", 0), 0u)
-        << c.driver << " said: " << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.driver << " said: " << said;
-    EXPECT_TRUE(said.empty() || said.back() == '\n') << c.driver;
+    EXPECT_EQ(why.rfind("no sound device, playing without sound", 0), 0u) << c.driver;
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 0) << c.driver << " why: " << why;
+    EXPECT_EQ(said, "") << c.driver;  // the line is the caller's to tell
     Channel* ch = m.allocChannel();
     m.playSound(&s, ch);
     EXPECT_TRUE(m.channelPlaying(ch));
