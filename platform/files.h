@@ -120,8 +120,7 @@ class Files {
   virtual bool createFile(const std::string& path) = 0;                    // an empty file
   // Puts `bytes` in place of the file as one step: whatever happens, the path then holds either
   // its old content or all of the new. On failure the old content stays.
-  virtual Replaced replaceFile(const std::string& path,
-                               const std::vector<std::uint8_t>& bytes) = 0;
+  virtual Replaced replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
   // Removes what replacements of the file left behind when their process was killed before the
   // end; replaceFile does it each time too.
   virtual void removeLeftovers(const std::string& path) = 0;

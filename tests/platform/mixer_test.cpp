@@ -638,8 +638,8 @@ std::string stderrOf(const std::function<void()>& f) {
 }
 
 // With no usable audio driver the mixer still works and stays inspectable, and the player is to
-// read one line saying so, not the sound library's noise. An ALSA device name that cannot exist makes
-// libasound fail loudly on any machine, sound card or not.
+// read one line saying so, not the sound library's noise. An ALSA device name that cannot exist
+// makes libasound fail loudly on any machine, sound card or not.
 TEST(MixerDevice, NoDeviceMeansSilenceAndOneLineSayingSo) {
   struct Case {
     const char* driver;
