@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string Damaged(const AssetEntry& e) {
-  return std::string(e.isSound() ? "the embedded sound " : "the embedded picture ") + e.name +
-         " is missing or damaged";
-}
-
 // A picture decoded when drawn is decoded here once, band by band and to no copy, so that a
 // damaged file is named before play as any other is, not drawn blank.
 bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
@@ -29,6 +24,16 @@ bool Decodes(const AssetEntry& e, const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+std::string Damaged(const AssetEntry& e) {
+  return std::string(e.isSound() ? "the embedded sound " : "the embedded picture ") + e.name +
+         " is missing or damaged";
+}
+
+void DecodingFailed(const AssetEntry& e) {
+  if (plat::MemoryShort()) throw std::bad_alloc();
+  plat::runtimeError(Damaged(e));
+}
 
 bool DecodedWhenDrawn(const AssetEntry& e) {
   const plat::PictureFormat format =
@@ -127,10 +132,7 @@ AssetDecoding::Job& AssetDecoding::finished(const AssetEntry& e) {
       plat::runtimeError(Damaged(e));
     }
   }
-  if (!it->picture && !it->sound && !it->checked) {
-    if (plat::MemoryShort()) throw std::bad_alloc();  // the decoder ran out of it, not the file
-    plat::runtimeError(Damaged(e));
-  }
+  if (!it->picture && !it->sound && !it->checked) DecodingFailed(e);
   return *it;
 }
 

@@ -27,6 +27,12 @@ class Embedded;
 // it and never hands it pixels.
 bool DecodedWhenDrawn(const AssetEntry& e);
 
+// "the embedded picture (or sound) <name> is missing or damaged".
+std::string Damaged(const AssetEntry& e);
+// A decoder of the file said only that it failed: std::bad_alloc when memory is short (the file is
+// sound), else plat::RuntimeError naming the file as damaged.
+[[noreturn]] void DecodingFailed(const AssetEntry& e);
+
 class AssetDecoding {
  public:
   // Starts on every play picture and sound of the catalogue that is registered, sounds first.

@@ -2,12 +2,10 @@
 // entry point does it.
 #include "assets/load_assets.h"
 
-#include <new>
 #include <stdexcept>
 
 #include "assets/catalogue.h"
 #include "platform/errors.h"
-#include "platform/memory.h"
 
 namespace {
 
@@ -17,17 +15,13 @@ const AssetEntry& Entry(const char* name) {
   return *e;
 }
 
-std::string Damaged(const char* name) {
-  return std::string("the embedded picture ") + name + " is missing or damaged";
-}
-
 // Makes one picture row's image in its Assets slot, at the catalogue's size, with its cells, flags
 // and handle; its pixels come from the decoding when play starts (AwaitPictures).
 void LoadPicture(Assets& A, const plat::ImageLoader& loader, const plat::Embedded& files,
                  AssetDecoding& decoding, const char* name) {
   const AssetEntry& e = Entry(name);
   const plat::Embedded::Entry* file = files.find(name);
-  if (!file) plat::runtimeError(Damaged(name));
+  if (!file) plat::runtimeError(Damaged(e));
   auto img = std::make_unique<plat::Image>();
   img->width = e.cellWidth();
   img->height = e.height;
@@ -149,12 +143,9 @@ void LoadFonts(Assets& A, const std::string& path) {
 std::unique_ptr<plat::Pixmap> LoadWindowPicture(const plat::Embedded& files, const char* name) {
   const AssetEntry& e = Entry(name);
   std::unique_ptr<plat::Pixmap> p = plat::loadPixmap(files, name);
-  if (!p) {
-    if (plat::MemoryShort()) throw std::bad_alloc();  // the decoder ran out of it, not the file
-    plat::runtimeError(Damaged(name));
-  }
+  if (!p) DecodingFailed(e);
   if (p->width != e.width || p->height != e.height)
-    plat::runtimeError(Damaged(name) + ": it is " + std::to_string(p->width) + " x " +
+    plat::runtimeError(Damaged(e) + ": it is " + std::to_string(p->width) + " x " +
                        std::to_string(p->height) + ", not the size the catalogue gives (" +
                        std::to_string(e.width) + " x " + std::to_string(e.height) + ")");
   return p;
