@@ -133,9 +133,9 @@ TEST(Termination, TheGuardWaitsForASaveUnderWayAndEndsWithItsStatus) {
     testproc::Child game([&] {
       plat::StartGuard();
       Keep(t.dir, "file", "kept");
-      SayReady(ready);
       // The player's save, under way when the request comes; the disk takes its time.
       plat::Save([&] {
+        SayReady(ready);
         while (!plat::TerminationRequested()) ::usleep(1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(plat::kTerminationGraceMs + 1500));
         Write(file, "player");

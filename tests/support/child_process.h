@@ -19,6 +19,7 @@ class Child {
  public:
   // Runs `body` in a forked copy of this process, which ends with the status it returns.
   explicit Child(const std::function<int()>& body) {
+    StartSanitizerThread();
     pid_ = ::fork();
     if (pid_ == 0) {
       int status = 99;
@@ -53,6 +54,16 @@ class Child {
   }
 
  private:
+  // ThreadSanitizer starts its background thread with the first thread a process makes, and again
+  // in a child forked before there was one: a child that then makes a thread runs two, which it
+  // does not expect. Making one here first leaves every child exactly one.
+  static void StartSanitizerThread() {
+#if defined(__SANITIZE_THREAD__)
+    static const bool started = (std::thread([] {}).join(), true);
+    (void)started;
+#endif
+  }
+
   bool reaped() {
     if (done_) return true;
     if (::waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
