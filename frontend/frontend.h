@@ -47,10 +47,12 @@ Screen RunScreen(Game& g, Screen s);
 [[noreturn]] void TerminateRun(Game& g);
 // The game is saved when save-on-quit is set; the status to end with, 1 when that save failed.
 int SaveForTermination(Game& g);
-// Keeps what SaveForTermination would write now as the bytes the guard writes should the main
-// thread not come back to a termination request (platform/termination.h). Called where the game is
-// whole: at every wait for the player and after every frame of play and every save.
-void KeepLastSave(const Game& g);
+// Keeps what SaveForTermination would write now, and the status it would end with, for the guard
+// to write should the main thread not come back to a termination request (platform/termination.h).
+// Called where the game is whole: at every wait for the player and after every save; in play after
+// every frame, as the run's end from play would save: after leaving play.
+void KeepSaveForTermination(const Game& g);
+void KeepSaveForTerminationInPlay(const Game& g);
 // Every window waits for the player's next event here, keeping the last save first.
 plat::Event WaitEvent(Game& g);
 

@@ -60,7 +60,10 @@ struct Copier {
   void u8(const T& from, T& to) {
     to = from;
   }
-  void packed(const byte& flag, byte& to, const byte&, byte&) { to = flag; }
+  void packed(const byte& flag, byte& to, const byte& second, byte& toSecond) {
+    to = flag;
+    toSecond = second;
+  }
 };
 
 // Bytes 8..78.
@@ -234,12 +237,12 @@ void TakeBackToRecentFrame(const Game& g, T& to) {
   to.XM = static_cast<float>(g.XMO[h]);
 }
 
-// The whole file: the header line, the game's settings and the saved game `saved` holds.
-template <class T>
-void WriteFile(plat::Stream& s, const Game& g, const T& saved) {
+// The whole file: the header line, the settings `settings` holds and the saved game `saved` holds.
+template <class S, class T>
+void WriteFile(plat::Stream& s, const S& settings, const T& saved) {
   s.writeLine(kHeader);
   Writer w{s};
-  Settings(w, g);
+  Settings(w, settings);
   SavedGame(w, saved);
 }
 
@@ -312,7 +315,8 @@ void InitLKprefs(Game& g) {
   if (f.readFile(kPrefsFile)) return;
   const std::string file = g.Path + kPrefsFile;
   if (!f.lastError().missing) return unusable("Cannot read " + file);
-  if (!f.createFile(kPrefsFile)) unusable("Cannot create " + file);
+  if (!plat::WithSaveLock([&] { return f.createFile(kPrefsFile); }))
+    unusable("Cannot create " + file);
 }
 
 // A file cut short or holding values outside the game's tables is reported and left unread,
@@ -363,15 +367,22 @@ bool WritLKprefs(Game& g) {
   plat::BufferStream s;
   WriteFile(s, g, g);
   plat::Files& f = *g.sys.files;
-  plat::Replaced r{false};
-  plat::Save([&] { return (r = f.replaceFile(kPrefsFile, s.bytes())).done; });
+  std::string failure;
+  const bool saved = plat::Save([&] {
+    const plat::Replaced r = f.replaceFile(kPrefsFile, s.bytes());
+    // Said before the lock is let go: a termination request may end the run as soon as it is.
+    if (!r.caution.empty()) plat::TellPlayer(nullptr, r.caution);
+    if (!r.done) {
+      failure = "The game could not be saved to " + g.Path + kPrefsFile + ": " +
+                f.lastError().reason + ".";
+      plat::TellPlayer(nullptr, failure);
+    }
+    return r.done;
+  });
   // The file holds the newest settings now: a last save must not take them back.
-  KeepLastSave(g);
-  if (!r.caution.empty()) plat::TellPlayer(nullptr, r.caution);
-  if (r.done) return true;
-  Tell(g,
-       "The game could not be saved to " + g.Path + kPrefsFile + ": " + f.lastError().reason + ".");
-  return false;
+  KeepSaveForTermination(g);
+  if (!saved) plat::ShowPlayer(g.sys.gui, failure);
+  return saved;
 }
 
 bool WritLKdatas(Game& g) {
@@ -383,24 +394,40 @@ int SaveForTermination(Game& g) {
   return g.SAVEQT == 1 && !WritLKdatas(g) ? 1 : 0;
 }
 
-// What SaveForTermination would write, made without changing the game: every frame of play keeps
-// it, so it allocates nothing.
-void KeepLastSave(const Game& g) {
+namespace {
+
+// What SaveForTermination would write, and the status it would end the run with, made without
+// changing the game; `inPlay`: as after leaving play, as the run's end from play does first. Every
+// frame of play keeps it, so it allocates nothing.
+void KeepForGuard(const Game& g, bool inPlay) {
   std::array<std::uint8_t, kPrefsFileSize> bytes;
   std::size_t n = 0;
   if (g.prefsUsable && g.SAVEQT == 1) {
     Stored saved;
     Copier c;
+    Settings(c, g, saved);
     SavedGame(c, g, saved);
+    if (inPlay) LeaveFinishedGame(saved);
     TakeBackToRecentFrame(g, saved);
     plat::ByteStream s(bytes);
-    WriteFile(s, g, saved);
+    WriteFile(s, saved, saved);
     n = static_cast<std::size_t>(s.pos());
   }
-  plat::KeepLastSave(g.Path, kPrefsFile, {bytes.data(), n});
+  const int status = g.SAVEQT == 1 && !g.prefsUsable ? 1 : 0;
+  plat::KeepGuardSave(g.Path, kPrefsFile, {bytes.data(), n}, status);
+}
+
+}  // namespace
+
+void KeepSaveForTermination(const Game& g) {
+  KeepForGuard(g, false);
+}
+
+void KeepSaveForTerminationInPlay(const Game& g) {
+  KeepForGuard(g, true);
 }
 
 plat::Event WaitEvent(Game& g) {
-  KeepLastSave(g);
+  KeepSaveForTermination(g);
   return g.sys.gui->waitEvent();
 }

@@ -5,7 +5,7 @@ Screen RunScreen(Game& g, Screen s) {
     case Screen::Title:
       return TitleChoices(g);
     case Screen::Play:
-      return FullScreen(g, KeepLastSave);
+      return FullScreen(g, KeepSaveForTerminationInPlay);
     case Screen::Options:
       return Options(g);
     case Screen::Setup:

@@ -10,5 +10,7 @@ class Gui;
 // player who started the game from a desktop menu and never sees standard error. Returns once the
 // window is closed.
 void TellPlayer(Gui* gui, const std::string& text);
+// The message window alone, for a text already said on standard error; nothing without a GUI.
+void ShowPlayer(Gui* gui, const std::string& text);
 
 }  // namespace plat

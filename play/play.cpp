@@ -63,6 +63,9 @@ bool StartPlay(Game& g) {
     Variables(g);
     g.INITL = 0;
   }
+  // The first frame's sky, rain sound and grip take the weather of the game as it is now, new or
+  // continued (the options may have turned the weather off since), not the last frame's.
+  WeatherAtEngines(g);
   g.START = 0;
   gfx.setClsColor(160, 160, 255);
   g.RWNDCNT = 62;
@@ -142,6 +145,9 @@ void HelpPause(Game& g) {
 }
 
 void Finish(Game& g, int status) {
+  // The run's end is settled here: whatever comes while the process unwinds and exits, the guard
+  // only ends it with this status.
+  plat::MarkRunEnding(status);
   for (int c = 1; c <= 11; ++c) g.sys.mixer->stopChannel(g.A->Chan[c]);
   g.sys.input->showMouse();
   throw ExitRequest{status};

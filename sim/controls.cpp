@@ -64,9 +64,7 @@ void Escape(Game& g) {
     for (int k = 1; k <= 4; ++k) g.NSM[k] = 0;
     g.HISTCNT = 0;
   }
-  if (g.MODE == 4 || g.MODE == 5) {
-    g.INITL = 1;
-    g.MODE = 1;
+  if (LeaveFinishedGame(g)) {
     for (int k = 1; k <= 4; ++k) g.NSM[k] = 0;
     g.HISTCNT = 0;
   }

@@ -443,9 +443,6 @@ void Variables(Game& g) {
   g.SWDN = 1;
   g.SWUP = 0;
   g.T = 0;
-  // The first frame's sky, rain sound and grip take this game's weather, not the last game's;
-  // the cells are built before a new game is set up.
-  WeatherAtEngines(g);
 
   if (g.XTRN != 0) Launcher(g);
 }

@@ -60,6 +60,15 @@ void Controls(Game& g);
 // Leaving play: clears what must not survive the return, silences the play sounds and hands the
 // screen back to the front end.
 void Escape(Game& g);
+// Leaving play turns a finished dispatcher or mail game (modes 4 and 5) into a request for a new
+// free-play game; true when it did. `s` is the game, or a copy of what it saves.
+template <class S>
+bool LeaveFinishedGame(S& s) {
+  if (s.MODE != 4 && s.MODE != 5) return false;
+  s.MODE = 1;
+  s.INITL = 1;
+  return true;
+}
 void MouseCouple(Game& g);
 void GainAdjust(Game& g);
 void Offsets(Game& g);

@@ -15,14 +15,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "assets/assets.h"
 #include "frontend/frontend.h"
 #include "platform/files.h"
+#include "platform/input.h"
+#include "platform/mixer.h"
+#include "platform/recording_graphics.h"
 #include "platform/scripted_gui.h"
 #include "platform/termination.h"
 #include "tests/support/child_process.h"
@@ -98,6 +103,26 @@ struct DiskSave : testing::Test {
     state(1);
     return WritLKprefs(g) || WritLKdatas(g) ? 1 : 0;
   }
+  // The status of a run that does `keep` in a process of its own, is asked to end and never comes
+  // back to the request: what the guard ends it with.
+  int endedByTheGuard(const std::function<void()>& keep) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -2;
+    testproc::Child game([&] {
+      ::close(ready[0]);
+      plat::StartGuard();
+      keep();
+      if (::write(ready[1], "x", 1) != 1) return 4;
+      for (;;) ::pause();
+    });
+    ::close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    const bool kept = ::poll(&p, 1, 60000) == 1;
+    ::close(ready[0]);
+    if (!kept) return -3;
+    game.kill(SIGTERM);
+    return game.wait(60000);
+  }
   Bytes saved(int which) {
     state(which);
     EXPECT_TRUE(WritLKprefs(g));
@@ -155,7 +180,7 @@ TEST_F(DiskSave, TheGuardSavesTheGameAsTheMainThreadLastKeptIt) {
   testproc::Child game([&] {
     ::close(ready[0]);
     plat::StartGuard();
-    KeepLastSave(g);
+    KeepSaveForTermination(g);
     if (::write(ready[1], "x", 1) != 1) return 4;
     while (!plat::TerminationRequested()) ::usleep(1000);
     // Play goes on, and never reaches the end of a frame again.
@@ -171,7 +196,7 @@ TEST_F(DiskSave, TheGuardSavesTheGameAsTheMainThreadLastKeptIt) {
   ASSERT_EQ(::poll(&p, 1, 60000), 1);
   ::close(ready[0]);
   game.kill(SIGTERM);
-  EXPECT_EQ(game.wait(plat::kTerminationGraceMs + 5000), 0);
+  EXPECT_EQ(game.wait(60000), 0);
   const Bytes byGuard = ReadBytes(file);
   ASSERT_TRUE(WritLKdatas(g));
   const Bytes bySaveOnQuit = ReadBytes(file);
@@ -179,6 +204,79 @@ TEST_F(DiskSave, TheGuardSavesTheGameAsTheMainThreadLastKeptIt) {
   EXPECT_EQ(bySaveOnQuit[79 + 2 * 14], 5000 % 256);  // the recent frame's x of car 3
   EXPECT_EQ(byGuard, bySaveOnQuit);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"LK4prefsD"});
+}
+
+// A finished game's completion screen in play: the run's end from play leaves play first, which
+// makes the finished game a request for a new free-play game, and saves that. The guard, should it
+// make the last save there, writes the very same file.
+TEST_F(DiskSave, TheGuardSavesAFinishedGameAsTheEndFromPlayWould) {
+  for (const byte mode : {4, 5}) {
+    SCOPED_TRACE(mode == 4 ? "dispatcher finished" : "mail train finished");
+    fs::remove_all(folder);
+    startUp();
+    g.SAVEQT = 1;
+    g.INITL = 0;
+    state(1);
+    g.MODE = mode;
+    EXPECT_EQ(endedByTheGuard([&] { KeepSaveForTerminationInPlay(g); }), 0);
+    const Bytes byGuard = ReadBytes(file);
+
+    // The orderly end: play left on the request, then the end of the run.
+    plat::RecordingGraphics gfx;
+    plat::Input input;
+    plat::Mixer mixer;
+    Assets assets;
+    for (int c = 1; c <= 12; ++c) assets.Chan[c] = mixer.allocChannel();
+    g.sys.gfx = &gfx;
+    g.sys.input = &input;
+    g.sys.mixer = &mixer;
+    g.A = &assets;
+    input.requestEnd();
+    ASSERT_EQ(LOOP(g), Screen::Terminate);
+    try {
+      RunScreen(g, Screen::Terminate);
+      ADD_FAILURE() << "the run did not end";
+    } catch (const ExitRequest& e) {
+      EXPECT_EQ(e.status, 0);
+    }
+    const Bytes byOrderlyEnd = ReadBytes(file);
+    ASSERT_EQ(byOrderlyEnd.size(), 3150u);
+    EXPECT_EQ(byOrderlyEnd[29], 1);  // MODE: free play
+    EXPECT_EQ(byOrderlyEnd[78], 1);  // INITL: a new game
+    EXPECT_EQ(byGuard, byOrderlyEnd);
+  }
+}
+
+// No preference folder can be made: the run's own end with save-on-quit set ends with status 1, as
+// its save cannot be made, and without it with 0. The guard, ending such a run, ends with the same
+// status and writes nothing anywhere.
+TEST_F(DiskSave, WithNoUsableFolderTheGuardEndsWithTheStatusOfTheOrderlyEnd) {
+  const fs::path home = root / "home-file", start = root / "start";
+  { std::ofstream(home) << "not a folder"; }
+  fs::create_directory(start);
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  for (const byte saveOnQuit : {0, 1}) {
+    SCOPED_TRACE(saveOnQuit ? "save on quit" : "no save on quit");
+    int orderly = -1;
+    testproc::Child end([&] {
+      StderrTo(root / "stderr");
+      startUp();
+      g.SAVEQT = saveOnQuit;
+      return SaveForTermination(g);
+    });
+    orderly = end.wait(60000);
+    EXPECT_EQ(orderly, saveOnQuit);
+    EXPECT_EQ(endedByTheGuard([&] {
+                StderrTo(root / "stderr");
+                if (::chdir(start.c_str()) != 0) return;
+                startUp();
+                g.SAVEQT = saveOnQuit;
+                KeepSaveForTermination(g);
+              }),
+              orderly);
+    EXPECT_TRUE(fs::is_empty(start));
+    EXPECT_EQ(ReadText(home), "not a folder");
+  }
 }
 
 // The disk refuses the file part-way through (a size limit makes the write fail as a full disk

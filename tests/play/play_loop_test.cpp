@@ -107,32 +107,47 @@ TEST(StartPlay, LaterPlaysKeepTheTrackSignalsSpritesAndWeather) {
   EXPECT_EQ(g.YSNOW[32 * 55], 50);
 }
 
-// The last game ended in rain at its engines. The first frame of a new game without rain at its
-// start neither plays the rain nor greys the sky, with the weather off or with new weather that
-// leaves WestPort dry.
-TEST(StartPlay, TheFirstFrameOfADryGameKeepsNoRainFromTheGameBefore) {
-  for (const bool weather : {false, true}) {
-    SCOPED_TRACE(weather ? "new weather, dry at the start" : "weather off");
+// The last game ended in rain at its engines. The first frame of the next play without rain at
+// its engine neither plays the rain nor greys the sky: a new game with the weather off or with new
+// weather that leaves WestPort dry, and the same game played on after the weather was set to clear.
+TEST(StartPlay, TheFirstFrameWithoutRainKeepsNoneFromTheFrameBefore) {
+  struct Case {
+    const char* what;
+    bool weather, newGame;
+  } cases[] = {
+      {"new game, weather off", false, true},
+      {"new game, new weather dry at the start", true, true},
+      {"the same game, weather set to clear", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     LoopFixture f;
     Game& g = f.g;
     StartPlay(g);
     for (int k = 1; k <= 4; ++k) g.YRAN[k] = 60;
     f.mixer.pauseChannel(f.assets.Chan[9]);  // as leaving play does
 
-    g.WEATHR = weather ? 1 : 0;
-    if (weather) {
+    g.WEATHR = c.weather ? 1 : 0;
+    if (c.weather) {
+      // A clock whose weather leaves WestPort dry; most do.
       std::int32_t ms = 0;
-      for (;; ms += 7919) {
+      bool dry = false;
+      for (int tries = 0; tries < 1000 && !dry; ++tries) {
+        ms = tries * 7919;
         f.clock.set(ms);
         Weather(g);
         WeatherCells(g);
-        if (g.YRAIN[1820 / 8] == 0) break;
+        dry = g.YRAIN[1820 / 8] == 0;
       }
+      ASSERT_TRUE(dry) << "no weather of a thousand leaves WestPort dry";
       f.clock.set(ms);
     }
-    g.INITL = 1;
+    g.INITL = c.newGame ? 1 : 0;
     StartPlay(g);
-    ASSERT_EQ(g.XX[g.LL], 1820);
+    if (c.newGame) {
+      ASSERT_EQ(g.XX[g.LL], 1820);
+    }
+    EXPECT_EQ(g.YRAN[g.LL], 0);
     g.SHOHLP = 0;
     EXPECT_TRUE(Frame(g));
     EXPECT_TRUE(f.mixer.info(f.assets.Chan[9]).paused);

@@ -67,10 +67,10 @@ TEST(FrameAllocation, KeepingTheLastSaveAfterEachFrameAllocatesNothing) {
   g.SAVEQT = 1;
   g.prefsUsable = true;
   g.Path = "/home/player/.config/Quillfen/";
-  a.play(200, KeepLastSave);
+  a.play(200, KeepSaveForTerminationInPlay);
 
   const long before = AllocationCount();
-  a.play(300, KeepLastSave);
+  a.play(300, KeepSaveForTerminationInPlay);
   EXPECT_EQ(AllocationCount() - before, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A piece of a test run in a child process of its own, for what must not happen to the test
 // itself: an open that waits for ever, a kill in the middle of a write, a file-size limit.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,9 @@ namespace testproc {
 
 class Child {
  public:
+  // The status a ThreadSanitizer report ends a child with (TSAN_OPTIONS of the test build).
+  static constexpr int kThreadSanitizerReport = 66;
+
   // Runs `body` in a forked copy of this process, which ends with the status it returns.
   explicit Child(const std::function<int()>& body) {
     StartSanitizerThread();
@@ -43,7 +47,12 @@ class Child {
       if (std::chrono::steady_clock::now() > end) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    const int status = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+#if defined(__SANITIZE_THREAD__)
+    if (status == kThreadSanitizerReport)
+      ADD_FAILURE() << "ThreadSanitizer reported in the child; its standard error tells where";
+#endif
+    return status;
   }
 
   // Sends the signal and, for SIGKILL, waits until the child is gone.
