@@ -18,7 +18,7 @@ namespace testproc {
 
 class Child {
  public:
-  // The status a ThreadSanitizer report ends a child with (TSAN_OPTIONS of the test build).
+  // The status a ThreadSanitizer report ends a child with (tests/support/tsan_options.cpp).
   static constexpr int kThreadSanitizerReport = 66;
 
   // Runs `body` in a forked copy of this process, which ends with the status it returns.

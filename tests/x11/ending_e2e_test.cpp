@@ -4,6 +4,7 @@
 // each of them must save before the end, unless the player's own save is the last.
 #include <spawn.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/x11/e2e_support.h"
@@ -313,5 +314,54 @@ TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
     for (const char* said : {"WARNING", "CRITICAL"})
       EXPECT_EQ(game.log().find(said), std::string::npos) << game.log();
     fs::remove_all(dir / "config");
+  }
+}
+
+// The program is done and its process on the way out (slow to destroy what it made, or stuck in a
+// library) when a termination request comes: the run's end is settled by then, so the guard only
+// ends the process, with the run's status, and writes nothing, neither the preference file nor
+// anything anywhere else. The exit here never ends by itself: only the guard can end it.
+TEST_F(Ending, ARequestWhileTheProcessExitsEndsItWithTheRunsStatusAndWritesNothing) {
+  const fs::path slowExit = exe.parent_path() / "liblk_slow_exit.so";
+  ASSERT_TRUE(fs::exists(slowExit)) << slowExit;
+  struct Case {
+    const char* what;
+    std::uint8_t saveOnQuit;
+    bool dialog;  // QUIT opens the quit dialog, whose NO keeps the game saved before
+  } cases[] = {
+      {"QUIT with save on quit", 1, false},
+      {"NO in the quit dialog", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "config");
+    ASSERT_TRUE(WritePrefs(dir, "played-free-play",
+                           {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kSpeedOfCar1, 7}}));
+    Program game(
+        exe, dir / "larkhaven.log", dir,
+        {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_PRELOAD=" + slowExit.string()});
+    ASSERT_TRUE(game.started());
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
+    Sleep(500);
+    Click(title.x + 715 + 57, title.y + 488 + 15);  // QUIT
+    if (c.dialog) {
+      const Rect dialog = AwaitWindow("^$", 400, 200);
+      ASSERT_TRUE(dialog.found()) << game.log();
+      Sleep(300);
+      Click(dialog.x + 150 + 50, dialog.y + 138 + 15);  // NO
+    }
+    EXPECT_EQ(game.waitExit(60000), 0) << game.log();
+    ExpectSavedByThisRun(dir);
+    std::vector<std::string> here, prefs;
+    for (const auto& e : fs::directory_iterator(dir)) here.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir / "config/Quillfen"))
+      prefs.push_back(e.path().filename());
+    std::sort(here.begin(), here.end());
+    EXPECT_EQ(here, (std::vector<std::string>{"config", "larkhaven.log"}));
+    EXPECT_EQ(prefs, std::vector<std::string>{"LK4prefsD"});
+    const std::string said = game.log();
+    for (const char* line : {"did not end when asked", "could not", "ends now"})
+      EXPECT_EQ(said.find(line), std::string::npos) << said;
   }
 }
