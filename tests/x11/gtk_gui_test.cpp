@@ -91,6 +91,12 @@ struct TestWindow {
   }
 };
 
+// Lets every X event that is on its way to us be handled.
+void Settle() {
+  gdk_display_sync(gdk_display_get_default());
+  Gui().drain();
+}
+
 plat::Event Next() {
   plat::Event e;
   e.id = EventId::Other;
@@ -268,13 +274,26 @@ GLogWriterOutput CountLog(GLogLevelFlags level, const GLogField* fields, gsize n
   return g_log_writer_default(level, fields, n, nullptr);
 }
 
+// Counts GLib's warnings and criticals from here on.
+void CountLogs() {
+  [[maybe_unused]] static const bool once =
+      (g_log_set_writer_func(CountLog, nullptr, nullptr), true);
+  gLogged = 0;
+}
+
+// What xdotool windowclose does to the widget's window.
+void DestroyFromAnotherClient(GtkWidget* w) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(w)));
+  XCloseDisplay(other);
+}
+
 // Another client destroys the window (xdotool windowclose does): that is its close box, the
 // window's gadgets stay to be read until it is freed, and nothing is destroyed twice. A web view
 // is among them, as in the donation window.
 TEST(GtkGui, AWindowDestroyedByAnotherClientIsClosedAsByItsCloseBox) {
-  static const bool counting = (g_log_set_writer_func(CountLog, nullptr, nullptr), true);
-  ASSERT_TRUE(counting);
-  gLogged = 0;
+  CountLogs();
   {
     TestWindow t(500, 400);
     auto& gui = t.gui;
@@ -283,10 +302,7 @@ TEST(GtkGui, AWindowDestroyedByAnotherClientIsClosedAsByItsCloseBox) {
     gui.selectGadgetItem(list, 1);
     gui.htmlViewShow(gui.createHtmlView(10, 150, 300, 200, t.win), "<p>Free</p>");
     t.show();
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(gui.widget(t.win))));
-    XCloseDisplay(other);
+    DestroyFromAnotherClient(gui.widget(t.win));
     const plat::Event e = Next();
     EXPECT_EQ(e.id, EventId::WindowClose);
     EXPECT_EQ(e.source, t.win);
@@ -375,6 +391,39 @@ TEST(GtkGui, ATerminationSignalEndsEveryLaterWait) {
   }
 }
 
+// The message window once the X server shows it and all the server told us so far is handled,
+// else null. (News of a window on its way when another client destroys the window, as of the
+// pointer entering it, makes GDK ask the server about it, and that error ends the process.)
+GtkWidget* MessageWindowUp() {
+  GtkWidget* up = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_realized(w)) continue;
+    GdkWindow* g = gtk_widget_get_window(w);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(g), GDK_WINDOW_XID(g), &a) &&
+        a.map_state == IsViewable)
+      up = w;
+  }
+  g_list_free(all);
+  gdk_display_sync(gdk_display_get_default());
+  return gdk_events_pending() ? nullptr : up;
+}
+
+// Acts on the message window from inside its modal loop, once it is up.
+void WhenMessageIsUp(void (*act)(GtkWidget*)) {
+  g_timeout_add(
+      10,
+      [](gpointer act) -> gboolean {
+        GtkWidget* w = MessageWindowUp();
+        if (!w) return G_SOURCE_CONTINUE;
+        reinterpret_cast<void (*)(GtkWidget*)>(act)(w);
+        return G_SOURCE_REMOVE;
+      },
+      reinterpret_cast<gpointer>(act));
+}
+
 // The message window: shown in front with its text until OK closes it, or until a termination
 // signal does, since at the end of a session nobody may be there to close it.
 TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
@@ -408,6 +457,27 @@ TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
     EXPECT_TRUE(shown) << closeBy;
     ForgetTermination();
   }
+}
+
+// Another client destroys the message window: that is its OK, showMessage returns, and nothing
+// is destroyed twice.
+TEST(GtkGui, AMessageWindowDestroyedByAnotherClientIsClosedAsByItsOk) {
+  CountLogs();
+  static int response;
+  response = GTK_RESPONSE_NONE;
+  alarm(60);
+  WhenMessageIsUp([](GtkWidget* w) {
+    g_signal_connect(w, "response",
+                     G_CALLBACK(+[](GtkDialog*, int id, gpointer) { response = id; }), nullptr);
+    DestroyFromAnotherClient(w);
+  });
+  Gui().showMessage("Larkhaven", "The game could not be saved.");
+  alarm(0);
+  EXPECT_EQ(response, GTK_RESPONSE_OK);
+  Settle();
+  EXPECT_EQ(Gui().queuedEvents(), 0u);
+  EXPECT_EQ(gLogged, 0);
+  gLogged = -1;
 }
 
 TEST(GtkGui, ListBoxSelection) {
