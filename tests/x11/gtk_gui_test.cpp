@@ -435,9 +435,10 @@ TEST(GtkGui, ATerminationSignalEndsEveryLaterWait) {
   }
 }
 
-// The message window once the X server shows it and all the server told us so far is handled,
-// else null. (News of a window on its way when another client destroys the window, as of the
-// pointer entering it, makes GDK ask the server about it, and that error ends the process.)
+// The message window once the X server shows it and GTK has done all it had to do, else null.
+// (What GTK still had to do, news from the server of the pointer entering the window or a frame
+// to draw, can make GDK ask the server about the window after another client has destroyed it,
+// before the news of that; the error ends the process.)
 GtkWidget* MessageWindowUp() {
   GtkWidget* up = nullptr;
   GList* all = gtk_window_list_toplevels();
@@ -452,7 +453,7 @@ GtkWidget* MessageWindowUp() {
   }
   g_list_free(all);
   gdk_display_sync(gdk_display_get_default());
-  return gdk_events_pending() ? nullptr : up;
+  return g_main_context_pending(nullptr) ? nullptr : up;
 }
 
 // Acts on the message window from inside its modal loop, once it is up.
@@ -472,6 +473,7 @@ void WhenMessageIsUp(std::function<void(GtkWidget*)> act) {
 // The message window: shown in front with its text until OK closes it, or until a termination
 // signal does, since at the end of a session nobody may be there to close it.
 TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
+  plat::GtkGui& gui = Gui();  // opened before the alarm is set
   for (const bool byOk : {true, false}) {
     bool shown = false;
     alarm(60);  // a window that never closes fails the test instead of holding it
@@ -486,7 +488,7 @@ TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
       else
         raise(SIGTERM);
     });
-    Gui().showMessage("Larkhaven", "The game could not be saved.");
+    gui.showMessage("Larkhaven", "The game could not be saved.");
     alarm(0);
     EXPECT_TRUE(shown) << byOk;
     ForgetTermination();
@@ -497,6 +499,7 @@ TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
 // is destroyed twice.
 TEST(GtkGui, AMessageWindowDestroyedByAnotherClientIsClosedAsByItsOk) {
   CountLogs();
+  plat::GtkGui& gui = Gui();  // opened before the alarm is set
   int response = GTK_RESPONSE_NONE;
   alarm(60);
   WhenMessageIsUp([&](GtkWidget* w) {
@@ -506,11 +509,11 @@ TEST(GtkGui, AMessageWindowDestroyedByAnotherClientIsClosedAsByItsOk) {
                      &response);
     DestroyFromAnotherClient(w);
   });
-  Gui().showMessage("Larkhaven", "The game could not be saved.");
+  gui.showMessage("Larkhaven", "The game could not be saved.");
   alarm(0);
   EXPECT_EQ(response, GTK_RESPONSE_OK);
   Settle();
-  EXPECT_EQ(Gui().queuedEvents(), 0u);
+  EXPECT_EQ(gui.queuedEvents(), 0u);
   EXPECT_EQ(gLogged, 0);
   gLogged = -1;
 }
