@@ -237,34 +237,45 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // the window stays until the program frees it
 }
 
-// Another client unmapped or destroyed one of our windows (xdotool windowclose destroys it). A
-// window that is gone is taken as its close box. GTK lets go of it first, as if the program had
-// closed it: GDK then does not warn of the loss, GTK does not destroy the widgets (freeGadget
-// does), and no widget asks the server about the gone window (the web view does as the window
-// unmaps, and that error would end the process). Its gadgets stay readable until freed.
+// When another client has destroyed the widget's X window (xdotool windowclose does), GTK lets go
+// of it as if the program had closed it: GDK then does not warn of the loss, GTK does not destroy
+// the widget (its owner does), and no widget asks the server about the gone window (the web view
+// does as the window unmaps, and that error would end the process). False when the window is only
+// unmapped.
+bool LetGoIfGone(GtkWidget* widget, Window xid) {
+  GdkDisplay* d = gtk_widget_get_display(widget);
+  XWindowAttributes a;
+  gdk_x11_display_error_trap_push(d);
+  XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(d), xid, &a);
+  if (!gdk_x11_display_error_trap_pop(d)) return false;
+  gdk_x11_display_error_trap_push(d);
+  gtk_widget_hide(widget);
+  gtk_widget_unrealize(widget);
+  gdk_x11_display_error_trap_pop_ignored(d);
+  return true;
+}
+
+// One of our windows is unmapped or destroyed. A window gone is taken as its close box, and the
+// message window as its OK; the gadgets of a window stay readable until it is freed.
 GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
   const auto& e = *static_cast<const XEvent*>(xevent);
   if (e.type != UnmapNotify && e.type != DestroyNotify) return GDK_FILTER_CONTINUE;
   const Window xid = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
-  GdkDisplay* d = gdk_display_get_default();
-  GdkWindow* w = gdk_x11_window_lookup_for_display(d, xid);
+  GdkWindow* w = gdk_x11_window_lookup_for_display(gdk_display_get_default(), xid);
   if (!w || gdk_window_is_destroyed(w)) return GDK_FILTER_CONTINUE;
   gpointer widget = nullptr;
   gdk_window_get_user_data(w, &widget);
   auto* impl = static_cast<GtkGui::Impl*>(data);
-  for (const auto& n : impl->nodes) {
-    if (n->kind != GadgetKind::Window || n->outer != widget) continue;
-    XWindowAttributes a;
-    gdk_x11_display_error_trap_push(d);
-    XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(d), xid, &a);
-    if (!gdk_x11_display_error_trap_pop(d)) break;  // only unmapped
-    gdk_x11_display_error_trap_push(d);
-    gtk_widget_hide(n->outer);
-    gtk_widget_unrealize(n->outer);
-    gdk_x11_display_error_trap_pop_ignored(d);
-    impl->post(EventId::WindowClose, n.get());
-    break;
+  if (widget && widget == impl->message) {
+    if (LetGoIfGone(impl->message, xid))
+      gtk_dialog_response(GTK_DIALOG(impl->message), GTK_RESPONSE_OK);
+    return GDK_FILTER_CONTINUE;
   }
+  for (const auto& n : impl->nodes)
+    if (n->kind == GadgetKind::Window && n->outer == widget) {
+      if (LetGoIfGone(n->outer, xid)) impl->post(EventId::WindowClose, n.get());
+      break;
+    }
   return GDK_FILTER_CONTINUE;
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/termination.h"
 #include "tests/support/forget_termination.h"
@@ -35,8 +36,9 @@ plat::GtkGui& Gui() {
   return gui;
 }
 
-// Runs GTK until `done` holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int ms = 3000) {
+// Runs GTK until `done` holds or the time is up: time enough for a machine that is busy with
+// other work, as it is only spent when something is wrong.
+bool RunUntil(const std::function<bool()>& done, int ms = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -83,13 +85,20 @@ struct TestWindow {
   // shown; the tests start once it has the focus, as it has at once without one.
   void show() {
     gui.activateWindow(win);
-    RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(gui.widget(win))); });
+    EXPECT_TRUE(RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(gui.widget(win))); }))
+        << "the window never had the focus";
     gui.drain();
   }
   ~TestWindow() {
     if (win) gui.freeGadget(win);
   }
 };
+
+// Lets every X event that is on its way to us be handled.
+void Settle() {
+  gdk_display_sync(gdk_display_get_default());
+  Gui().drain();
+}
 
 plat::Event Next() {
   plat::Event e;
@@ -193,6 +202,27 @@ bool Down(KeySym sym) {
   return keys[c / 8] & (1 << (c % 8));
 }
 
+// Holds a key down on the X server until it lets go. A key that xdotool pressed stays down after
+// it leaves while another client is connected; were it the last, the server would start afresh.
+class HeldKey {
+ public:
+  explicit HeldKey(std::string key) : key_(std::move(key)) {
+    Gui();  // connected first
+    xdotool("keydown");
+  }
+  ~HeldKey() { letGo(); }
+  void letGo() {
+    if (!key_.empty()) xdotool("keyup");
+    key_.clear();
+  }
+
+ private:
+  void xdotool(const char* what) {
+    EXPECT_EQ(std::system(("xdotool " + std::string(what) + " " + key_).c_str()), 0) << what;
+  }
+  std::string key_;
+};
+
 // A key held down when the window opens is the auto-repeat of a press meant for what was there
 // before (Escape leaving play): it presses nothing until it is let go. A key let go before the
 // window has the focus sends its release elsewhere; the window finds it up when the focus comes.
@@ -202,11 +232,7 @@ TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
       const bool escape = std::string(key) == "Escape";
       const guint keyval = escape ? GDK_KEY_Escape : GDK_KEY_Return;
       const KeySym sym = escape ? XK_Escape : XK_Return;
-      // The X server lets a key go when the client that pressed it leaves: it stays for a while.
-      ASSERT_EQ(
-          std::system(
-              (std::string("xdotool keydown ") + key + " sleep 1 keyup " + key + " &").c_str()),
-          0);
+      HeldKey held(key);
       ASSERT_TRUE(RunUntil([&] { return Down(sym); })) << key;
       TestWindow t;
       auto& gui = t.gui;
@@ -226,6 +252,7 @@ TEST(GtkGui, KeysHeldWhenTheWindowOpensPressNothing) {
       SendKey(w, keyval);  // a repeat
       gui.drain();
       EXPECT_EQ(gui.queuedEvents(), 0u) << key;
+      held.letGo();
       ASSERT_TRUE(RunUntil([&] { return !Down(sym); })) << key;
       gui.drain();
       EXPECT_EQ(gui.queuedEvents(), 0u) << key;
@@ -268,13 +295,26 @@ GLogWriterOutput CountLog(GLogLevelFlags level, const GLogField* fields, gsize n
   return g_log_writer_default(level, fields, n, nullptr);
 }
 
+// Counts GLib's warnings and criticals from here on.
+void CountLogs() {
+  [[maybe_unused]] static const bool once =
+      (g_log_set_writer_func(CountLog, nullptr, nullptr), true);
+  gLogged = 0;
+}
+
+// What xdotool windowclose does to the widget's window.
+void DestroyFromAnotherClient(GtkWidget* w) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(w)));
+  XCloseDisplay(other);
+}
+
 // Another client destroys the window (xdotool windowclose does): that is its close box, the
 // window's gadgets stay to be read until it is freed, and nothing is destroyed twice. A web view
 // is among them, as in the donation window.
 TEST(GtkGui, AWindowDestroyedByAnotherClientIsClosedAsByItsCloseBox) {
-  static const bool counting = (g_log_set_writer_func(CountLog, nullptr, nullptr), true);
-  ASSERT_TRUE(counting);
-  gLogged = 0;
+  CountLogs();
   {
     TestWindow t(500, 400);
     auto& gui = t.gui;
@@ -283,39 +323,53 @@ TEST(GtkGui, AWindowDestroyedByAnotherClientIsClosedAsByItsCloseBox) {
     gui.selectGadgetItem(list, 1);
     gui.htmlViewShow(gui.createHtmlView(10, 150, 300, 200, t.win), "<p>Free</p>");
     t.show();
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(gui.widget(t.win))));
-    XCloseDisplay(other);
+    DestroyFromAnotherClient(gui.widget(t.win));
     const plat::Event e = Next();
     EXPECT_EQ(e.id, EventId::WindowClose);
     EXPECT_EQ(e.source, t.win);
     EXPECT_EQ(gui.selectedGadgetItem(list), 1);
   }
-  RunUntil([] { return false; }, 300);
+  Settle();
   EXPECT_EQ(gLogged, 0);
   gLogged = -1;
 }
 
+// A 3 Hz timer ticks every third of a second. A busy machine only makes a tick late, and by no
+// more than twice the longest pause between turns of the loop: the tick waits for a turn, and the
+// next is timed from that turn. So each tick comes no sooner than its time from the start, and no
+// later after the one before than a third of a second and two such pauses.
 TEST(GtkGui, TimerTicksAboutThreeTimesASecond) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
   TestWindow t;
-  Gadget* timer = t.gui.createTimer(3, t.win);
   t.show();
-  int ticks = 0;
-  const auto start = std::chrono::steady_clock::now();
-  RunUntil([&] {
+  const Clock::time_point start = Clock::now();
+  Gadget* timer = t.gui.createTimer(3, t.win);
+  std::vector<Clock::time_point> ticks;
+  Clock::time_point turn = start;
+  Clock::duration pause{};
+  ASSERT_TRUE(RunUntil([&] {
+    const Clock::time_point now = Clock::now();
+    pause = std::max(pause, now - turn);
+    turn = now;
     while (t.gui.queuedEvents() > 0) {
       const plat::Event e = t.gui.waitEvent();
-      if (e.id == EventId::TimerTick && e.source == timer) ++ticks;
+      if (e.id == EventId::TimerTick && e.source == timer) ticks.push_back(now);
     }
-    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1700);
-  });
-  EXPECT_GE(ticks, 4);
-  EXPECT_LE(ticks, 6);
+    return ticks.size() == 6;
+  }));
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration_cast<milliseconds>(d).count();
+  };
+  for (std::size_t k = 0; k < ticks.size(); ++k)
+    EXPECT_GE(ticks[k] - start, int(k + 1) * milliseconds(330)) << "tick " << k;
+  for (std::size_t k = 1; k < ticks.size(); ++k)
+    EXPECT_LE(ticks[k] - ticks[k - 1], milliseconds(340) + 2 * pause)
+        << "tick " << k << ", pauses of the loop up to " << ms(pause) << " ms";
   t.gui.stopTimer(timer);
   t.gui.drain();
   while (t.gui.queuedEvents() > 0) t.gui.waitEvent();
-  g_usleep(400000);
+  g_usleep(400000);  // a tick would be due by now: a sleep lasts at least this long
   t.gui.drain();
   EXPECT_EQ(t.gui.queuedEvents(), 0u);
 }
@@ -331,14 +385,14 @@ TEST(GtkGui, FreeingAWindowDropsItsEventsAndTimers) {
   Gadget* b = gui.createButton("b", 10, 10, 80, 30, win, ButtonKind::Push);
   gui.createTimer(50, win);
   gui.activateWindow(win);
-  RunUntil([&] { return gui.queuedEvents() >= 3; });
+  ASSERT_TRUE(RunUntil([&] { return gui.queuedEvents() >= 3; }));
   gtk_button_clicked(GTK_BUTTON(gui.widget(b)));
   gtk_window_close(GTK_WINDOW(gui.widget(win)));
   gtk_button_clicked(GTK_BUTTON(gui.widget(kept)));
   raise(SIGTERM);
   gui.drain();
   gui.freeGadget(win);
-  g_usleep(100000);
+  g_usleep(100000);  // its timer would be due by now: a sleep lasts at least this long
   gui.drain();
   std::vector<plat::Event> left;
   while (gui.queuedEvents() > 0) left.push_back(gui.waitEvent());
@@ -365,49 +419,103 @@ TEST(GtkGui, ATerminationSignalEndsEveryLaterWait) {
   gtk_button_clicked(GTK_BUTTON(t.gui.widget(b)));
   for (int sig : {SIGTERM, SIGINT}) {
     raise(sig);
-    const auto start = std::chrono::steady_clock::now();
+    // A wait that waited on GTK for an event would be given this click.
+    const guint clicks = g_idle_add(
+        [](gpointer w) -> gboolean {
+          gtk_button_clicked(GTK_BUTTON(w));
+          return G_SOURCE_CONTINUE;
+        },
+        t.gui.widget(b));
     if (sig == SIGTERM) {
       EXPECT_EQ(t.gui.waitEvent().source, b);
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.gui.waitEvent().id, EventId::AppTerminate) << sig;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    g_source_remove(clicks);
     ForgetTermination();
   }
+}
+
+// The message window once the X server shows it and GTK has done all it had to do, else null.
+// (What GTK still had to do, news from the server of the pointer entering the window or a frame
+// to draw, can make GDK ask the server about the window after another client has destroyed it,
+// before the news of that; the error ends the process.)
+GtkWidget* MessageWindowUp() {
+  GtkWidget* up = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_realized(w)) continue;
+    GdkWindow* g = gtk_widget_get_window(w);
+    XWindowAttributes a;
+    if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(g), GDK_WINDOW_XID(g), &a) &&
+        a.map_state == IsViewable)
+      up = w;
+  }
+  g_list_free(all);
+  gdk_display_sync(gdk_display_get_default());
+  return g_main_context_pending(nullptr) ? nullptr : up;
+}
+
+// Acts on the message window from inside its modal loop, once it is up.
+void WhenMessageIsUp(std::function<void(GtkWidget*)> act) {
+  using Act = std::function<void(GtkWidget*)>;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 10,
+      [](gpointer act) -> gboolean {
+        GtkWidget* w = MessageWindowUp();
+        if (!w) return G_SOURCE_CONTINUE;
+        (*static_cast<Act*>(act))(w);
+        return G_SOURCE_REMOVE;
+      },
+      new Act(std::move(act)), [](gpointer act) { delete static_cast<Act*>(act); });
 }
 
 // The message window: shown in front with its text until OK closes it, or until a termination
 // signal does, since at the end of a session nobody may be there to close it.
 TEST(GtkGui, MessageWindowClosesOnOkOrOnATerminationSignal) {
-  plat::GtkGui& gui = Gui();
-  static bool shown;
-  static int closeBy;
-  for (closeBy = 0; closeBy < 2; ++closeBy) {
-    shown = false;
+  plat::GtkGui& gui = Gui();  // opened before the alarm is set
+  for (const bool byOk : {true, false}) {
+    bool shown = false;
     alarm(60);  // a window that never closes fails the test instead of holding it
-    g_timeout_add(
-        300,
-        [](gpointer) -> gboolean {
-          GList* all = gtk_window_list_toplevels();
-          for (GList* l = all; l; l = l->next) {
-            GtkWidget* w = GTK_WIDGET(l->data);
-            if (!GTK_IS_MESSAGE_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
-            gchar* text = nullptr;
-            g_object_get(w, "text", &text, nullptr);
-            shown = std::string(gtk_window_get_title(GTK_WINDOW(w))) == "Larkhaven" && text &&
-                    std::string(text) == "The game could not be saved.";
-            g_free(text);
-            if (closeBy == 0) gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
-          }
-          g_list_free(all);
-          if (closeBy == 1) raise(SIGTERM);
-          return G_SOURCE_REMOVE;
-        },
-        nullptr);
+    WhenMessageIsUp([&](GtkWidget* w) {
+      gchar* text = nullptr;
+      g_object_get(w, "text", &text, nullptr);
+      shown = std::string(gtk_window_get_title(GTK_WINDOW(w))) == "Larkhaven" && text &&
+              std::string(text) == "The game could not be saved.";
+      g_free(text);
+      if (byOk)
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+      else
+        raise(SIGTERM);
+    });
     gui.showMessage("Larkhaven", "The game could not be saved.");
     alarm(0);
-    EXPECT_TRUE(shown) << closeBy;
+    EXPECT_TRUE(shown) << byOk;
     ForgetTermination();
   }
+}
+
+// Another client destroys the message window: that is its OK, showMessage returns, and nothing
+// is destroyed twice.
+TEST(GtkGui, AMessageWindowDestroyedByAnotherClientIsClosedAsByItsOk) {
+  CountLogs();
+  plat::GtkGui& gui = Gui();  // opened before the alarm is set
+  int response = GTK_RESPONSE_NONE;
+  alarm(60);
+  WhenMessageIsUp([&](GtkWidget* w) {
+    g_signal_connect(w, "response", G_CALLBACK(+[](GtkDialog*, int id, gpointer response) {
+                       *static_cast<int*>(response) = id;
+                     }),
+                     &response);
+    DestroyFromAnotherClient(w);
+  });
+  gui.showMessage("Larkhaven", "The game could not be saved.");
+  alarm(0);
+  EXPECT_EQ(response, GTK_RESPONSE_OK);
+  Settle();
+  EXPECT_EQ(gui.queuedEvents(), 0u);
+  EXPECT_EQ(gLogged, 0);
+  gLogged = -1;
 }
 
 TEST(GtkGui, ListBoxSelection) {
@@ -506,17 +614,18 @@ TEST(GtkGui, AWebViewShowsAPageGivenAsTextAndGoesNowhereOutside) {
     g_object_get(G_OBJECT(gui.widget(view)), "is-loading", &b, nullptr);
     return b != FALSE;
   };
-  ASSERT_TRUE(RunUntil([&] { return ViewText(view, "title") == "Ours" && !loading(); }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return ViewText(view, "title") == "Ours" && !loading(); }));
   EXPECT_EQ(ViewText(view, "uri"), "about:blank");
   // Any page but ours is refused and ours stays: one from the network, and one carried in its
   // own address, which is not ours and fetches what it names from anywhere.
   for (const char* away : {"http://127.0.0.1:9/",
                            "data:text/html,<title>Theirs</title><img src='http://127.0.0.1:9/'>"}) {
     GoTo(view, away);
-    RunUntil([] { return false; }, 1500);
+    // Loading until the request is decided, and after a refusal ours is as it was.
+    ASSERT_TRUE(loading()) << away;
+    ASSERT_TRUE(RunUntil([&] { return !loading(); })) << away;
     EXPECT_EQ(ViewText(view, "uri"), "about:blank") << away;
     EXPECT_EQ(ViewText(view, "title"), "Ours") << away;
-    EXPECT_FALSE(loading()) << away;
   }
 }
 
@@ -553,12 +662,20 @@ TEST(GtkGui, AnchoredWebViewFollowsTheWindow) {
   EXPECT_GT(h, 500);  // the status bar takes the rest
   gtk_window_resize(GTK_WINDOW(gui.widget(t.win)), 350, 300);
   EXPECT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(gui.widget(view)) == 350; }));
-  // Once it follows, it rests: no endless round of allocations.
-  int allocations = 0;
-  g_signal_connect(
-      gui.widget(view), "size-allocate",
-      G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer n) { ++*static_cast<int*>(n); }),
-      &allocations);
-  RunUntil([] { return false; }, 300);
+  // Once it follows, it rests: no endless round of allocations. A frame allocates what was asked
+  // after the frame before, so two more frames would show one.
+  int allocations = 0, frames = 0;
+  const auto count = +[](gpointer n) { ++*static_cast<int*>(n); };
+  g_signal_connect_swapped(gui.widget(view), "size-allocate", G_CALLBACK(count), &allocations);
+  GtkWidget* w = gui.widget(t.win);
+  const guint ticks = gtk_widget_add_tick_callback(
+      w,
+      [](GtkWidget*, GdkFrameClock*, gpointer n) -> gboolean {
+        ++*static_cast<int*>(n);
+        return G_SOURCE_CONTINUE;
+      },
+      &frames, nullptr);
+  EXPECT_TRUE(RunUntil([&] { return frames > 2; }));
+  gtk_widget_remove_tick_callback(w, ticks);
   EXPECT_EQ(allocations, 0);
 }
