@@ -1,15 +1,25 @@
 // A slow disk for the tests of the built program, loaded with LD_PRELOAD: fsync of a regular file
 // takes SLOW_FSYNC_MS milliseconds more, and two of them under way at once are noted on standard
-// error ("slow_fsync: two at once").
+// error ("slow_fsync: two at once"). With SLOW_FSYNC_MARK set, the first slow fsync makes that
+// file and waits until it is gone before its SLOW_FSYNC_MS begin: a test sees the save under way,
+// acts on it, removes the file, and the save still has all of its time to go however late the test
+// was.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-static atomic_int underWay;
+static atomic_int underWay, marked;
+
+static void Pause(long ms) {
+  struct timespec t = {ms / 1000, (ms % 1000) * 1000000};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
 
 int fsync(int fd) {
   int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
@@ -20,11 +30,14 @@ int fsync(int fd) {
       static const char text[] = "slow_fsync: two at once\n";
       (void)!write(2, text, sizeof text - 1);
     }
-    const char* ms = getenv("SLOW_FSYNC_MS");
-    const long wait = ms ? atol(ms) : 0;
-    struct timespec t = {wait / 1000, (wait % 1000) * 1000000};
-    while (nanosleep(&t, &t) != 0) {
+    const char* mark = getenv("SLOW_FSYNC_MARK");
+    if (mark && atomic_exchange(&marked, 1) == 0) {
+      const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (m >= 0) close(m);
+      while (m >= 0 && stat(mark, &st) == 0) Pause(10);
     }
+    const char* ms = getenv("SLOW_FSYNC_MS");
+    Pause(ms ? atol(ms) : 0);
   }
   const int r = real(fd);
   if (slow) atomic_fetch_sub(&underWay, 1);
