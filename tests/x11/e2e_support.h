@@ -37,7 +37,6 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-
 using Clock = std::chrono::steady_clock;
 
 inline void Sleep(int ms) {
@@ -100,12 +99,26 @@ inline Rect FindWindow(const std::string& name, int w, int h) {
   return {};
 }
 
-// Waits for a window of the given name and size.
+// Waits until `done` holds, asking every `everyMs`; false when `ms` went by first.
+template <class Done>
+bool Await(Done done, int ms, int everyMs = 50) {
+  for (const auto end = Clock::now() + std::chrono::milliseconds(ms);; Sleep(everyMs)) {
+    if (done()) return true;
+    if (Clock::now() >= end) return false;
+  }
+}
+
+// Waits for a window of the given name and size, found at the same place twice in a row: a click
+// needs the place where it lands, and a window manager may still be placing a window it shows.
 inline Rect AwaitWindow(const std::string& name, int w, int h, int ms = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  Rect r;
-  while (!(r = FindWindow(name, w, h)).found() && Clock::now() < end) Sleep(200);
-  return r;
+  Rect last;
+  const bool settled = Await(
+      [&] {
+        const Rect before = std::exchange(last, FindWindow(name, w, h));
+        return last.found() && last.x == before.x && last.y == before.y;
+      },
+      ms, 200);
+  return settled ? last : Rect{};
 }
 
 inline void Click(int x, int y) {
@@ -234,6 +247,46 @@ inline bool SendDeleteRequest(const char* name, int width, int height) {
   return sent;
 }
 
+// Whether `inner` is `outer` or lies inside it.
+inline bool Inside(Display* d, Window inner, Window outer) {
+  for (Window w = inner; w;) {
+    if (w == outer) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+    if (children) XFree(children);
+    w = w == root ? 0 : parent;
+  }
+  return false;
+}
+
+// Waits until keys typed reach the client window `name` of the given size: a window manager gives
+// a window the focus some time after it shows it; without one, keys go where the pointer is, which
+// the caller puts there.
+inline bool AwaitKeyboard(const char* name, int width, int height, int ms = 20000) {
+  return Await(
+      [&] {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return false;
+        const Window root = DefaultRootWindow(d);
+        const Window target = FindClient(d, root, name, width, height);
+        Window focus = 0, under = 0, r = 0;
+        int revert = 0, rx, ry, x, y;
+        unsigned mask;
+        XGetInputFocus(d, &focus, &revert);
+        bool reached = false;
+        if (target && (focus == PointerRoot || focus == root)) {
+          reached = XQueryPointer(d, root, &r, &under, &rx, &ry, &x, &y, &mask) && under &&
+                    Inside(d, target, under);
+        } else if (target && focus != 0) {
+          reached = Inside(d, focus, target);
+        }
+        XCloseDisplay(d);
+        return reached;
+      },
+      ms, 100);
+}
+
 inline std::int32_t IntAt(const std::vector<std::uint8_t>& f, std::size_t off) {
   return static_cast<std::int32_t>(f[off] | f[off + 1] << 8 | f[off + 2] << 16 |
                                    std::uint32_t(f[off + 3]) << 24);
@@ -249,7 +302,8 @@ inline bool WritePrefs(const fs::path& dir, const char* corpusFile,
   for (auto [at, v] : changes) prefs[at] = static_cast<char>(v);
   const fs::path file = dir / "config/Quillfen/LK4prefsD";
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(prefs.data(), static_cast<std::streamsize>(prefs.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(prefs.data(), static_cast<std::streamsize>(prefs.size()));
   return true;
 }
 

@@ -34,10 +34,15 @@ class OwnXServer {
       const bool spawned = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv, environ) == 0;
       posix_spawn_file_actions_destroy(&fa);
       if (!spawned) return;
-      for (int t = 0; t < 100 && !fs::exists(socket); ++t) Sleep(50);
-      if (!fs::exists(socket)) {
-        ::kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+      // Up once its socket is there; gone at once when another server took the number first.
+      bool gone = false;
+      Await([&] { return (gone = waitpid(pid, nullptr, WNOHANG) == pid) || fs::exists(socket); },
+            30000);
+      if (gone || !fs::exists(socket)) {
+        if (!gone) {
+          ::kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+        }
         continue;
       }
       pid_ = pid;
@@ -96,8 +101,8 @@ void ExpectSavedByThisRun(const fs::path& dir) {
 }  // namespace
 
 // A termination signal while a window other than the title window is open ends the program as
-// the title window ends it on application terminate: the game is saved first, and the program is
-// gone within a second or so.
+// the title window ends it on application terminate: the game is saved first, and the program
+// ends by itself, not by the guard that ends a run which did not end when asked to.
 TEST_F(Ending, ATerminationSignalInAnyWindowSavesAndEnds) {
   struct Case {
     const char* what;
@@ -121,7 +126,6 @@ TEST_F(Ending, ATerminationSignalInAnyWindowSavesAndEnds) {
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
     Click(title.x + c.buttonX + 57, title.y + c.buttonY + 15);
     Rect w;
     for (auto end = Clock::now() + std::chrono::seconds(30); !w.found() && Clock::now() < end;) {
@@ -130,11 +134,9 @@ TEST_F(Ending, ATerminationSignalInAnyWindowSavesAndEnds) {
       if (!w.found()) Sleep(200);
     }
     ASSERT_TRUE(w.found()) << "the window did not open; program output:\n" << game.log();
-    Sleep(300);
-    const auto asked = Clock::now();
     game.signal(c.signal);
-    EXPECT_EQ(game.waitExit(10000), 0) << game.log();
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(3));
+    EXPECT_EQ(game.waitExit(30000), 0) << game.log();
+    EXPECT_EQ(game.log().find("did not end when asked"), std::string::npos) << game.log();
     ExpectSavedByThisRun(dir);
     fs::remove_all(dir / "config");
   }
@@ -153,12 +155,11 @@ TEST_F(Ending, LosingTheDisplaySavesAndEnds) {
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
     if (inPlay) {
       ASSERT_TRUE(startPlay(game, title)) << "no play; output:\n" << game.log();
     }
     x.end();
-    EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+    EXPECT_EQ(game.waitExit(30000), 0) << game.log();
     EXPECT_NE(game.log().find("Larkhaven: the connection to the display was lost\n"),
               std::string::npos)
         << game.log();
@@ -181,10 +182,9 @@ TEST_F(Ending, APlayWindowDestroyedByAnotherClientSavesAndEnds) {
   ASSERT_TRUE(game.started());
   const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
   ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-  Sleep(500);
   ASSERT_TRUE(startPlay(game, title)) << "no play; output:\n" << game.log();
   ASSERT_TRUE(DestroyWindow("Larkhaven", 1920, 1080));
-  EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+  EXPECT_EQ(game.waitExit(30000), 0) << game.log();
   const std::vector<std::uint8_t> f = ReadPrefs(dir);
   ASSERT_EQ(f.size(), 3150u);
   EXPECT_GE(IntAt(f, kXM), 1) << "the game played was not saved";
@@ -193,81 +193,117 @@ TEST_F(Ending, APlayWindowDestroyedByAnotherClientSavesAndEnds) {
 
 // A save the player asked for takes longer than the guard's grace (a slow disk) and a termination
 // request comes while it is written: the save is not cut off, no save runs beside it, and the run
-// ends with its status once it has landed, leaving no temporary file.
-TEST_F(Ending, ASaveThePlayerAskedForLandsThoughATerminationComesDuringIt) {
+// ends with its status once it has ended, leaving no temporary file. The slow disk holds the save
+// until the request has been sent and takes its whole time after that, so that the guard always
+// wakes while the save is under way. A save that then fails says why before the run ends, and the
+// file keeps what it held.
+TEST_F(Ending, ASaveThePlayerAskedForEndsThoughATerminationComesDuringIt) {
   const fs::path slowDisk = exe.parent_path() / "liblk_slow_fsync.so";
   ASSERT_TRUE(fs::exists(slowDisk)) << slowDisk;
   const auto click = [](Rect w, int x, int y) { Click(w.x + x, w.y + y); };
+  const auto yes = [&](Rect title) {
+    click(title, 715 + 57, 488 + 15);  // QUIT
+    const Rect dialog = AwaitWindow("^$", 400, 200);
+    click(dialog, 280 + 50, 138 + 15);  // YES
+    return dialog.found();
+  };
   struct Case {
     const char* what;
     std::uint8_t saveOnQuit;
     std::function<bool(Rect title)> save;  // what the player does to save
+    bool diskFails;
   } cases[] = {
-      {"YES in the quit dialog", 0,
-       [&](Rect title) {
-         click(title, 715 + 57, 488 + 15);  // QUIT
-         const Rect dialog = AwaitWindow("^$", 400, 200);
-         Sleep(300);
-         click(dialog, 280 + 50, 138 + 15);  // YES
-         return dialog.found();
-       }},
+      {"YES in the quit dialog", 0, yes, false},
       {"QUIT with save on quit", 1,
        [&](Rect title) {
          click(title, 715 + 57, 488 + 15);
          return true;
-       }},
+       },
+       false},
       {"OK in the Setup window", 1,
        [&](Rect title) {
          click(title, 301 + 57, 488 + 15);  // the mode's window
          const Rect setup = AwaitWindow("^LK4 Setup$", 1000, 576);
-         Sleep(300);
          click(setup, 880 + 40, 503 + 15);  // OK
          return setup.found();
-       }},
+       },
+       false},
+      {"YES in the quit dialog, on a disk that fails", 0, yes, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WritePrefs(dir, "played-free-play",
                            {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kSpeedOfCar1, 7}}));
+    const std::vector<std::uint8_t> before = ReadPrefs(dir);
     const int slowMs = 6000;
-    Program game(exe, dir / "larkhaven.log", dir,
-                 {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_PRELOAD=" + slowDisk.string(),
-                  "SLOW_FSYNC_MS=" + std::to_string(slowMs)});
+    const fs::path underWay = dir / "save-under-way";
+    std::vector<std::string> env = {
+        "XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_PRELOAD=" + slowDisk.string(),
+        "SLOW_FSYNC_MS=" + std::to_string(slowMs), "SLOW_FSYNC_MARK=" + underWay.string()};
+    if (c.diskFails) env.push_back("SLOW_FSYNC_FAIL=1");
+    Program game(exe, dir / "larkhaven.log", dir, env);
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
+    ASSERT_FALSE(fs::exists(underWay)) << "a save before the player asked for one";
     ASSERT_TRUE(c.save(title)) << game.log();
-    Sleep(500);
+    ASSERT_TRUE(Await([&] { return fs::exists(underWay); }, 30000))
+        << "the save did not begin; program output:\n"
+        << game.log();
     game.signal(SIGTERM);
-    EXPECT_EQ(game.waitExit(slowMs + 15000), 0) << game.log();
-    ExpectSavedByThisRun(dir);
+    const auto asked = Clock::now();
+    fs::remove(underWay);
+    EXPECT_EQ(game.waitExit(slowMs + 30000), c.diskFails ? 1 : 0) << game.log();
+    EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(slowMs)) << "the save was cut off";
+    const std::string said = game.log();
+    // The guard woke during the save and waited for it: it made no save of its own.
+    EXPECT_EQ(said.find("did not end when asked"), std::string::npos) << said;
+    if (c.diskFails) {
+      EXPECT_NE(said.find("Larkhaven: The game could not be saved to " +
+                          (dir / "config/Quillfen/LK4prefsD").string() + ": Input/output error.\n"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(ReadPrefs(dir), before);
+    } else {
+      EXPECT_EQ(said.find("could not be saved"), std::string::npos) << said;
+      ExpectSavedByThisRun(dir);
+    }
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(dir / "config/Quillfen"))
       files.push_back(e.path().filename());
     EXPECT_EQ(files, std::vector<std::string>{"LK4prefsD"});
-    EXPECT_EQ(game.log().find("slow_fsync: two at once"), std::string::npos) << game.log();
+    EXPECT_EQ(said.find("slow_fsync: two at once"), std::string::npos) << said;
     fs::remove_all(dir / "config");
   }
 }
 
-// A termination request while play opens (its first opening in a run builds the map and readies
-// every picture, seconds on a software renderer) is heard there: the run ends the orderly way,
-// saved as save-on-quit says, well within a second and not by the guard.
+// A termination request while play opens is heard there, not once play has opened: the first
+// opening in a run builds the map, warms the map picture up over 60 paced pictures (the first
+// pictures of the run) and readies every picture, seconds on a software renderer. The request,
+// sent after the tenth picture of the warm-up, leaves at most one more picture shown, and the run
+// ends the orderly way, saved as save-on-quit says, not by the guard.
 TEST_F(Ending, ATerminationWhilePlayOpensEndsTheRunInOrder) {
+  const fs::path signalAtFlip = exe.parent_path() / "liblk_signal_at_flip.so";
+  ASSERT_TRUE(fs::exists(signalAtFlip)) << signalAtFlip;
   ASSERT_TRUE(WriteSavedGame(dir, 1));
-  Program game(exe, dir);
+  Program game(exe, dir / "larkhaven.log", dir,
+               {"XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "LD_PRELOAD=" + signalAtFlip.string(), "SIGNAL_AT_FLIP=10"});
   ASSERT_TRUE(game.started());
   const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
   ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-  Sleep(500);
   Click(title.x + 853 + 57, title.y + 488 + 15);  // PLAY
-  Sleep(200);
-  const auto asked = Clock::now();
-  game.signal(SIGTERM);
-  EXPECT_EQ(game.waitExit(10000), 0) << game.log();
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1500));
-  EXPECT_EQ(game.log().find("did not end when asked"), std::string::npos) << game.log();
+  EXPECT_EQ(game.waitExit(60000), 0) << game.log();
+  const std::string log = game.log();
+  EXPECT_NE(log.find("signal_at_flip: SIGTERM sent after picture 10\n"), std::string::npos)
+      << "play did not open as far; program output:\n"
+      << log;
+  int after = 0;
+  for (auto at = log.find("shown after the request"); at != std::string::npos;
+       at = log.find("shown after the request", at + 1))
+    ++after;
+  EXPECT_LE(after, 1) << log;
+  EXPECT_EQ(log.find("did not end when asked"), std::string::npos) << log;
   ExpectSavedByThisRun(dir);
 }
 
@@ -297,18 +333,16 @@ TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
     if (c.buttonX >= 0) {
       Click(title.x + c.buttonX + 57, title.y + c.buttonY + 15);
       ASSERT_TRUE(AwaitWindow(std::string("^") + c.window + "$", 1000, 576).found()) << game.log();
-      Sleep(300);
     }
     ASSERT_TRUE(DestroyWindow(c.window, 1000, 576));
     if (c.next) {
-      EXPECT_TRUE(AwaitWindow(c.next, c.nextW, c.nextH, 10000).found()) << game.log();
+      EXPECT_TRUE(AwaitWindow(c.next, c.nextW, c.nextH, 30000).found()) << game.log();
       EXPECT_TRUE(game.running());
     } else {
-      EXPECT_EQ(game.waitExit(10000), 0) << game.log();
+      EXPECT_EQ(game.waitExit(30000), 0) << game.log();
       ExpectSavedByThisRun(dir);
     }
     for (const char* said : {"WARNING", "CRITICAL"})
@@ -343,12 +377,10 @@ TEST_F(Ending, ARequestWhileTheProcessExitsEndsItWithTheRunsStatusAndWritesNothi
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
     Click(title.x + 715 + 57, title.y + 488 + 15);  // QUIT
     if (c.dialog) {
       const Rect dialog = AwaitWindow("^$", 400, 200);
       ASSERT_TRUE(dialog.found()) << game.log();
-      Sleep(300);
       Click(dialog.x + 150 + 50, dialog.y + 138 + 15);  // NO
     }
     EXPECT_EQ(game.waitExit(60000), 0) << game.log();

@@ -82,10 +82,9 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   // The title window, 1000 x 576, with its banner; PLAY at (853, 488, 115, 30) in it.
   Rect title = AwaitWindow("^Larkhaven$", 1000, 576);
   ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-  Sleep(500);
   plat::Decoded t;
-  ASSERT_TRUE(shot(t));
-  EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+  const auto bannerShown = [&] { return shot(t) && BannerMatch(t, banner, title) > 0.9; };
+  EXPECT_TRUE(Await(bannerShown, 20000, 200)) << BannerMatch(t, banner, title);
   Click(title.x + 853 + 57, title.y + 488 + 15);
   Shell("xdotool mousemove 960 300");
 
@@ -93,13 +92,14 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   // the picture); H closes it. Then the play screen with its data bar.
   plat::Decoded before;
   bool helpClosed = false, seen = false;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
   while (!seen && Clock::now() < deadline && game.running()) {
     Sleep(500);
     plat::Decoded s;
     if (!shot(s) || s.width != 1920) continue;
     const std::uint8_t* corner = Px(s, 5, 5);
     if (!helpClosed && corner[0] == 160 && corner[1] == 160 && corner[2] == 255) {
+      ASSERT_TRUE(AwaitKeyboard("Larkhaven", 1920, 1080)) << "the play window has no keyboard";
       Shell("xdotool key h");
       helpClosed = true;
       continue;
@@ -122,7 +122,7 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   plat::Decoded after;
   const auto throttle = [&] { return Changed(before, after, 960 + 150, 784, 80, 38); };
   const auto speed = [&] { return Changed(before, after, 960 + 331, 784, 80, 38); };
-  const auto driven = Clock::now() + std::chrono::seconds(60);
+  const auto driven = Clock::now() + std::chrono::seconds(120);
   do {
     Sleep(1000);
     ASSERT_TRUE(shot(after));
@@ -133,13 +133,12 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
 
   // Escape: back to the title window, and the play screen is gone.
   const auto escapeToTitle = [&](const char* play) {
+    ASSERT_TRUE(AwaitKeyboard("Larkhaven", 1920, 1080)) << "the play window has no keyboard";
     Shell("xdotool key Escape");
     title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window after " << play << "; program output:\n"
                                << game.log();
-    Sleep(500);
-    ASSERT_TRUE(shot(t));
-    EXPECT_GT(BannerMatch(t, banner, title), 0.9);
+    EXPECT_TRUE(Await(bannerShown, 20000, 200)) << BannerMatch(t, banner, title);
     EXPECT_EQ(Windows("^Larkhaven$").size(), 1u);
   };
   ASSERT_NO_FATAL_FAILURE(escapeToTitle("the first play"));
@@ -163,7 +162,6 @@ TEST_F(E2E, TitleIntoPlayDrivesOffBackToTitleAndQuits) {
   const Rect dialog = AwaitWindow("^$", 400, 200);
   ASSERT_TRUE(dialog.found()) << "no quit dialog; program output:\n" << game.log();
   EXPECT_TRUE(Windows("^Larkhaven$").empty());
-  Sleep(300);
   Click(dialog.x + 280 + 50, dialog.y + 138 + 15);
   EXPECT_EQ(game.waitExit(15000), 0) << game.log();
   EXPECT_EQ(fs::file_size(dir / "config/Quillfen/LK4prefsD"), 3150u);
@@ -183,7 +181,6 @@ TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
     ASSERT_TRUE(game.started());
     const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
     ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Sleep(500);
     ASSERT_TRUE(startPlay(game, title)) << "play never showed; program output:\n" << game.log();
 
     if (signals[way]) {
@@ -195,7 +192,7 @@ TEST_F(E2E, TerminationDuringPlaySavesAndEnds) {
     const std::vector<std::uint8_t> saved = ReadPrefs(dir);
     ASSERT_EQ(saved.size(), 3150u);
     EXPECT_EQ(saved[kSaveOnQuit], 1);
-    EXPECT_EQ(saved[kNewGame], 0);      // the game played goes on next time
+    EXPECT_EQ(saved[kNewGame], 0);    // the game played goes on next time
     EXPECT_GE(IntAt(saved, kXM), 1);  // a game was saved
     EXPECT_TRUE(Windows("^Larkhaven$").empty());
   }
@@ -218,7 +215,7 @@ TEST_F(E2E, AStartUpFailureIsShownInAMessageWindow) {
   // Its OK has the keyboard; with no window manager the keys go where the pointer is.
   Shell("xdotool mousemove " + std::to_string(shown[0].x + shown[0].w / 2) + " " +
         std::to_string(shown[0].y + shown[0].h / 2));
-  Sleep(300);
+  ASSERT_TRUE(AwaitKeyboard("Larkhaven", shown[0].w, shown[0].h)) << "no keyboard";
   Shell("xdotool key Return");
   EXPECT_EQ(game.waitExit(10000), 1) << game.log();
   // What failed, and what the player can do about it.

@@ -27,7 +27,10 @@ struct SavePaths : E2EBase {
           // Its OK has the keyboard; with no window manager the keys go where the pointer is.
           Shell("xdotool mousemove " + std::to_string(r.x + r.w / 2) + " " +
                 std::to_string(r.y + r.h / 2));
-          Sleep(300);
+          if (!AwaitKeyboard("Larkhaven", r.w, r.h)) {
+            ADD_FAILURE() << "the message window never had the keyboard";
+            return message;
+          }
           Shell("xdotool key Return");
         }
       }
@@ -130,11 +133,9 @@ TEST_F(SavePaths, ASaveIntoAFolderThatCannotBeFlushedEndsWithStatusZero) {
   const Rect title = AwaitWindow("^Larkhaven$", kTitleW, kTitleH);
   if (!title.found() && game.waitExit(0) == 96) GTEST_SKIP() << "could not become user 65534";
   ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-  Sleep(500);
   Click(title.x + 715 + 57, title.y + 488 + 15);  // QUIT
   const Rect dialog = AwaitWindow("^$", 400, 200);
   ASSERT_TRUE(dialog.found()) << "no quit dialog; program output:\n" << game.log();
-  Sleep(300);
   Click(dialog.x + 280 + 50, dialog.y + 138 + 15);  // YES
   const int status = game.waitExit(15000);
   const bool told = !Windows("^Larkhaven$").empty();
