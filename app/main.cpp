@@ -85,17 +85,21 @@ int main() {
   // Before SDL starts, which would otherwise take SIGINT and SIGTERM for itself.
   plat::CatchTermination();
   const char* doing = "start";
+  std::string failure;
   try {
     return Run(doing);
   } catch (const ExitRequest& e) {
     return e.status;
   } catch (const std::bad_alloc&) {
-    Tell(std::string("not enough memory to ") + doing +
-         ". Close other programs and start Larkhaven again.");
+    failure = std::string("not enough memory to ") + doing +
+              ". Close other programs and start Larkhaven again.";
   } catch (const std::exception& e) {
-    Tell(e.what());
+    failure = e.what();
   } catch (...) {
-    Tell("an unknown error ended the program");
+    failure = "an unknown error ended the program";
   }
+  // The run ends here, failed: a guard that wakes from now on ends it so, and saves nothing.
+  plat::MarkRunEnding(1);
+  Tell(failure);
   return 1;
 }

@@ -358,33 +358,59 @@ TEST_F(Ending, AFrontEndWindowDestroyedByAnotherClientIsItsCloseBox) {
 TEST_F(Ending, ARequestWhileTheProcessExitsEndsItWithTheRunsStatusAndWritesNothing) {
   const fs::path slowExit = exe.parent_path() / "liblk_slow_exit.so";
   ASSERT_TRUE(fs::exists(slowExit)) << slowExit;
+  const auto quit = [](Program&) {
+    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
+    Click(title.x + 715 + 57, title.y + 488 + 15);
+    return title.found();
+  };
   struct Case {
     const char* what;
     std::uint8_t saveOnQuit;
-    bool dialog;  // QUIT opens the quit dialog, whose NO keeps the game saved before
+    const char* video;
+    std::function<bool(Program&)> end;  // what the player does to end the run
+    int status;
   } cases[] = {
-      {"QUIT with save on quit", 1, false},
-      {"NO in the quit dialog", 0, true},
+      {"QUIT with save on quit", 1, "x11", quit, 0},
+      {"NO in the quit dialog", 0, "x11",
+       [&](Program& game) {
+         const Rect dialog = quit(game) ? AwaitWindow("^$", 400, 200) : Rect{};
+         Click(dialog.x + 150 + 50, dialog.y + 138 + 15);  // NO keeps the game saved before
+         return dialog.found();
+       },
+       0},
+      // The message window of a failure at start-up, closed with its OK.
+      {"a failure at start-up", 1, "none-such",
+       [](Program&) {
+         std::vector<Rect> windows;
+         if (!Await([&] { return !(windows = Windows("^Larkhaven$")).empty(); }, 60000))
+           return false;
+         const Rect shown = windows[0];
+         Shell("xdotool mousemove " + std::to_string(shown.x + shown.w / 2) + " " +
+               std::to_string(shown.y + shown.h / 2));
+         if (!AwaitKeyboard("Larkhaven", shown.w, shown.h)) return false;
+         Shell("xdotool key Return");
+         return true;
+       },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir / "config");
     ASSERT_TRUE(WritePrefs(dir, "played-free-play",
                            {{kSaveOnQuit, c.saveOnQuit}, {kNewGame, 0}, {kSpeedOfCar1, 7}}));
+    const std::vector<std::uint8_t> before = ReadPrefs(dir);
     Program game(
         exe, dir / "larkhaven.log", dir,
-        {"XDG_CONFIG_HOME=" + (dir / "config").string(), "LD_PRELOAD=" + slowExit.string()});
+        {std::string("SDL_VIDEODRIVER=") + c.video, "XDG_CONFIG_HOME=" + (dir / "config").string(),
+         "LD_PRELOAD=" + slowExit.string()});
     ASSERT_TRUE(game.started());
-    const Rect title = AwaitWindow("^Larkhaven$", 1000, 576, 60000);
-    ASSERT_TRUE(title.found()) << "no title window; program output:\n" << game.log();
-    Click(title.x + 715 + 57, title.y + 488 + 15);  // QUIT
-    if (c.dialog) {
-      const Rect dialog = AwaitWindow("^$", 400, 200);
-      ASSERT_TRUE(dialog.found()) << game.log();
-      Click(dialog.x + 150 + 50, dialog.y + 138 + 15);  // NO
+    ASSERT_TRUE(c.end(game)) << "program output:\n" << game.log();
+    EXPECT_EQ(game.waitExit(60000), c.status) << game.log();
+    if (c.status == 0) {
+      ExpectSavedByThisRun(dir);
+    } else {
+      EXPECT_EQ(ReadPrefs(dir), before);
     }
-    EXPECT_EQ(game.waitExit(60000), 0) << game.log();
-    ExpectSavedByThisRun(dir);
     std::vector<std::string> here, prefs;
     for (const auto& e : fs::directory_iterator(dir)) here.push_back(e.path().filename());
     for (const auto& e : fs::directory_iterator(dir / "config/Quillfen"))
@@ -393,7 +419,8 @@ TEST_F(Ending, ARequestWhileTheProcessExitsEndsItWithTheRunsStatusAndWritesNothi
     EXPECT_EQ(here, (std::vector<std::string>{"config", "larkhaven.log"}));
     EXPECT_EQ(prefs, std::vector<std::string>{"LK4prefsD"});
     const std::string said = game.log();
-    for (const char* line : {"did not end when asked", "could not", "ends now"})
+    for (const char* line : {"did not end when asked", "could not be saved", "could not be written",
+                             "could not be flushed", "ends now"})
       EXPECT_EQ(said.find(line), std::string::npos) << said;
   }
 }
