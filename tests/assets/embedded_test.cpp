@@ -410,9 +410,11 @@ int DecodeAndLetGo() {
   {
     Harness h;
     RegisterEmbeddedAssets(h.embedded);
-    AssetDecoding decoding(h.embedded, 2);
-    StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
-    AwaitPictures(h.assets);
+    {
+      AssetDecoding decoding(h.embedded, 2);
+      StartUp(h.g, h.g.sys, h.assets, h.loader, decoding);
+      AwaitPictures(h.assets);
+    }  // its threads have ended, so nothing else runs while the memory is measured
     for (const auto& img : h.assets.images) held += img->rgba.size();
     const std::size_t before = UnreclaimableBytes();
     for (const auto& img : h.assets.images) plat::DropPixels(*img);
