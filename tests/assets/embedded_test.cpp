@@ -430,6 +430,9 @@ int DecodeAndLetGo() {
 // keeps it for good.
 // Measured in a process of its own, where nothing else runs meanwhile.
 TEST(Decoding, PicturesLetGoOfGiveTheirMemoryBack) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's heap keeps what is freed and marks it in memory of its own";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(DecodeAndLetGo()), testing::ExitedWithCode(0), "held");
 }

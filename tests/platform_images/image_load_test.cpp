@@ -632,6 +632,9 @@ int FreeInAHeapThatKeepsBlocks() {
 // process of its own, whose heap is set to keep what it is given back. A picture with no file to
 // come back from keeps its copy.
 TEST(FreePixels, PixelsLetGoOfGoBackToTheSystem) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's heap keeps what is freed and marks it in memory of its own";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(FreeInAHeapThatKeepsBlocks()), testing::ExitedWithCode(0), "decoded");
 
