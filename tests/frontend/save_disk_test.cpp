@@ -104,8 +104,10 @@ struct DiskSave : testing::Test {
     return WritLKprefs(g) || WritLKdatas(g) ? 1 : 0;
   }
   // The status of a run that does `keep` in a process of its own, is asked to end and never comes
-  // back to the request: what the guard ends it with.
-  int endedByTheGuard(const std::function<void()>& keep) {
+  // back to the request: what the guard ends it with. `meanwhile`, when given, is what the run does
+  // once asked, instead of waiting.
+  int endedByTheGuard(const std::function<void()>& keep,
+                      const std::function<void()>& meanwhile = nullptr) {
     int ready[2];
     if (::pipe(ready) != 0) return -2;
     testproc::Child game([&] {
@@ -113,6 +115,7 @@ struct DiskSave : testing::Test {
       plat::StartGuard();
       keep();
       if (::write(ready[1], "x", 1) != 1) return 4;
+      if (meanwhile) meanwhile();
       for (;;) ::pause();
     });
     ::close(ready[1]);
@@ -175,28 +178,17 @@ TEST_F(DiskSave, TheGuardSavesTheGameAsTheMainThreadLastKeptIt) {
   const int slot = (200 + 128) % 256;
   g.XXO[3][slot] = 5000;
   g.XMO[slot] = 4990;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  testproc::Child game([&] {
-    ::close(ready[0]);
-    plat::StartGuard();
-    KeepSaveForTermination(g);
-    if (::write(ready[1], "x", 1) != 1) return 4;
-    while (!plat::TerminationRequested()) ::usleep(1000);
-    // Play goes on, and never reaches the end of a frame again.
-    for (int i = 0;; ++i) {
-      state(i % 2);
-      g.XMO[slot] = static_cast<float>(i);
-      std::this_thread::yield();
-    }
-  });
-  ::close(ready[1]);
-  ASSERT_TRUE(game.started());
-  pollfd p{ready[0], POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 60000), 1);
-  ::close(ready[0]);
-  game.kill(SIGTERM);
-  EXPECT_EQ(game.wait(60000), 0);
+  EXPECT_EQ(endedByTheGuard([&] { KeepSaveForTermination(g); },
+                            [&] {
+                              while (!plat::TerminationRequested()) ::usleep(1000);
+                              // Play goes on, and never reaches the end of a frame again.
+                              for (int i = 0;; ++i) {
+                                state(i % 2);
+                                g.XMO[slot] = static_cast<float>(i);
+                                std::this_thread::yield();
+                              }
+                            }),
+            0);
   const Bytes byGuard = ReadBytes(file);
   ASSERT_TRUE(WritLKdatas(g));
   const Bytes bySaveOnQuit = ReadBytes(file);

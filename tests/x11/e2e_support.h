@@ -287,6 +287,17 @@ inline bool AwaitKeyboard(const char* name, int width, int height, int ms = 2000
       ms, 100);
 }
 
+// Closes a message window of the program with Return, which its OK takes: the pointer is put on
+// the window first, as without a window manager keys go where the pointer is. False when keys
+// never reach the window.
+inline bool PressReturnIn(const Rect& message) {
+  Shell("xdotool mousemove " + std::to_string(message.x + message.w / 2) + " " +
+        std::to_string(message.y + message.h / 2));
+  if (!AwaitKeyboard("Larkhaven", message.w, message.h)) return false;
+  Shell("xdotool key Return");
+  return true;
+}
+
 inline std::int32_t IntAt(const std::vector<std::uint8_t>& f, std::size_t off) {
   return static_cast<std::int32_t>(f[off] | f[off + 1] << 8 | f[off + 2] << 16 |
                                    std::uint32_t(f[off + 3]) << 24);

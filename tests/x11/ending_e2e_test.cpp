@@ -384,12 +384,7 @@ TEST_F(Ending, ARequestWhileTheProcessExitsEndsItWithTheRunsStatusAndWritesNothi
          std::vector<Rect> windows;
          if (!Await([&] { return !(windows = Windows("^Larkhaven$")).empty(); }, 60000))
            return false;
-         const Rect shown = windows[0];
-         Shell("xdotool mousemove " + std::to_string(shown.x + shown.w / 2) + " " +
-               std::to_string(shown.y + shown.h / 2));
-         if (!AwaitKeyboard("Larkhaven", shown.w, shown.h)) return false;
-         Shell("xdotool key Return");
-         return true;
+         return PressReturnIn(windows[0]);
        },
        1},
   };

@@ -212,11 +212,7 @@ TEST_F(E2E, AStartUpFailureIsShownInAMessageWindow) {
   EXPECT_LT(shown[0].w, 1000);  // not the title window
   Sleep(1000);
   EXPECT_TRUE(game.running()) << "the window did not wait to be read";
-  // Its OK has the keyboard; with no window manager the keys go where the pointer is.
-  Shell("xdotool mousemove " + std::to_string(shown[0].x + shown[0].w / 2) + " " +
-        std::to_string(shown[0].y + shown[0].h / 2));
-  ASSERT_TRUE(AwaitKeyboard("Larkhaven", shown[0].w, shown[0].h)) << "no keyboard";
-  Shell("xdotool key Return");
+  ASSERT_TRUE(PressReturnIn(shown[0])) << "no keyboard";
   EXPECT_EQ(game.waitExit(10000), 1) << game.log();
   // What failed, and what the player can do about it.
   EXPECT_NE(game.log().find("Larkhaven: Unable to set display mode: OpenGL 3.3 could not be "

@@ -24,14 +24,10 @@ struct SavePaths : E2EBase {
           title = r;
         } else if (!message && r.w < kTitleW) {
           message = true;
-          // Its OK has the keyboard; with no window manager the keys go where the pointer is.
-          Shell("xdotool mousemove " + std::to_string(r.x + r.w / 2) + " " +
-                std::to_string(r.y + r.h / 2));
-          if (!AwaitKeyboard("Larkhaven", r.w, r.h)) {
+          if (!PressReturnIn(r)) {
             ADD_FAILURE() << "the message window never had the keyboard";
             return message;
           }
-          Shell("xdotool key Return");
         }
       }
       if (!title.found()) Sleep(200);
